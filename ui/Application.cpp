@@ -1,0 +1,107 @@
+#include "Application.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <exception>
+
+namespace {
+
+// The window is laid out for Tahoma's metrics; Linux desktops rarely have it,
+// and wider fonts clip the fixed-size captions. Wine ships a metric twin in a
+// folder fontconfig does not search.
+void provideTahoma()
+{
+    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+        return;
+    const QStringList candidates = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                             QStringLiteral("wine/fonts/tahoma.ttf"));
+    for (const QString& path : candidates) {
+        if (QFontDatabase::addApplicationFont(path) != -1)
+            return;
+    }
+}
+
+void showErrorBox(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, TApplication::title(), ErrorBoxText(message), QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv), title_(ApplicationTitle(applicationFilePath()))
+{
+    readFormatSettings();
+    setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
+    provideTahoma();
+}
+
+TApplication* TApplication::self()
+{
+    return static_cast<TApplication*>(QCoreApplication::instance());
+}
+
+QString TApplication::title()
+{
+    return self()->title_;
+}
+
+char32_t TApplication::decimalSeparator()
+{
+    return self()->decimalSeparator_;
+}
+
+void TApplication::readFormatSettings()
+{
+    // The default locale is the system's, as the program never sets another.
+    const QList<uint> separator = QLocale().decimalPoint().toUcs4();
+    decimalSeparator_ = separator.isEmpty() ? U'.' : char32_t(separator.front());
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        showErrorBox(QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+bool TApplication::event(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        readFormatSettings();
+    return QApplication::event(event);
+}
+
+QString ApplicationTitle(const QString& executablePath)
+{
+    QString name = QFileInfo(executablePath).fileName();
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot != -1)
+        name.truncate(dot);
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString ErrorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void ShowNotice(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, TApplication::title(), text);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}

@@ -1,0 +1,42 @@
+// The program's frame: the one place where errors and notices reach the user,
+// the application title and the user's decimal separator.
+#pragma once
+
+#include <QApplication>
+
+class TApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    TApplication(int& argc, char** argv);
+
+    // The caption of every message box, made from the executable's name.
+    static QString title();
+    // The user's decimal separator, as last read from the regional settings.
+    static char32_t decimalSeparator();
+
+    // An exception that escapes an event handler ends that handler here and
+    // is shown in the error box; the program carries on.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    static TApplication* self();
+    void readFormatSettings();
+
+    QString title_;
+    char32_t decimalSeparator_ = U'.';
+};
+
+// "PRICES.EXE" -> "Prices": the file name without its directory, cut at its
+// first ".", every character after the first in lower case.
+QString ApplicationTitle(const QString& executablePath);
+
+// The text of the error box for an error's message: a full stop is appended
+// unless the message is empty or ends in ".", "!", ",", a space or the like.
+QString ErrorBoxText(const QString& message);
+
+// A modal notice with the text unchanged, no icon and one "OK" button.
+void ShowNotice(const QString& text);

@@ -1,0 +1,13 @@
+#include "Application.h"
+#include "Unit1.h"
+
+#include <cfenv>
+
+int main(int argc, char* argv[])
+{
+    std::fesetround(FE_TONEAREST);
+    TApplication app(argc, argv);
+    TForm1 Form1;
+    Form1.show();
+    return app.exec();
+}
