@@ -29,6 +29,9 @@ QFont tahoma(int pixelSize)
     QFont font(QStringLiteral("Tahoma"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
+    // Unhinted metrics scale linearly, so text laid out for 96 dpi still fits
+    // its box on a screen scaled to any other.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Runs the real program on a virtual X11 desktop with a window manager, as a
+# user would: checks where the window opens, prices 31 tips for six months
+# with real mouse and key input, reads the price back through the clipboard,
+# closes the window the way the desktop does and expects exit code 0.
+# Usage: desktop_test.sh PROGRAM [SCREENSHOT.png]
+set -euo pipefail
+program=$1
+screenshot=${2:-}
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Gives a command ten seconds to succeed.
+within_ten_seconds() {
+    for _ in $(seq 200); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    return 1
+}
+await() { within_ten_seconds "$@" || fail "gave up waiting for: $*"; }
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+await test -s "$work/display"
+export DISPLAY=":$(head -n 1 "$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+await wmctrl -m
+
+LC_ALL=de_DE.UTF-8 "$program" >"$work/program.log" 2>&1 &
+app=$!
+pids+=("$app")
+await xdotool search --onlyvisible --name '^Lottopreis$'
+window=$(xdotool search --onlyvisible --name '^Lottopreis$' | head -n 1)
+
+# Outer bounds: the client window plus the frame the desktop drew around it.
+read_bounds() {
+    local extents left right top bottom x y w h
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+    [[ -n $extents ]] || return 1
+    IFS=, read -r left right top bottom <<<"$extents"
+    eval "$(xwininfo -id "$window" | awk '
+        /Absolute upper-left X/ {print "x=" $NF} /Absolute upper-left Y/ {print "y=" $NF}
+        /^  Width/ {print "w=" $NF} /^  Height/ {print "h=" $NF}')"
+    client="$w $h"
+    outer="$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+settled() { read_bounds && [[ $outer == "192 114 406 361" ]]; }
+within_ten_seconds settled || true
+read_bounds || fail "the desktop did not frame the window"
+[[ $outer == "192 114 406 361" ]] || fail "outer bounds are $outer, not 192 114 406 361"
+read -r client_width client_height <<<"$client"
+((client_width >= 398 && client_height >= 327)) || fail "client area is only $client"
+
+# Price 31 tips for six months: the count is selected at opening, so typing
+# replaces it.
+xdotool windowactivate --sync "$window"
+xdotool type --delay 20 31
+xdotool mousemove --window "$window" 36 248 click 1   # RadioButton8
+xdotool mousemove --window "$window" 88 284 click 1   # Button1
+xdotool mousemove --window "$window" 60 314 click 1   # Edit2
+xdotool key ctrl+a ctrl+c
+price_copied() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "2125,30" ]]; }
+within_ten_seconds price_copied || true
+price=$(xclip -o -selection clipboard 2>/dev/null || true)
+[[ $price == "2125,30" ]] || fail "the price box reads '$price', not '2125,30'"
+
+if [[ -n $screenshot ]]; then
+    import -window root -crop 406x361+192+114 "$screenshot"
+fi
+
+wmctrl -i -c "$window"
+for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$app" 2>/dev/null && fail "the program did not end when its window was closed"
+status=0
+wait "$app" || status=$?
+((status == 0)) || fail "the program ended with exit code $status"
+echo "desktop test passed"
