@@ -20,7 +20,7 @@ struct TValidityOption {
 };
 
 // The tariff's eight rows in display order; the first is the default choice.
-inline constexpr std::array<TValidityOption, 8> ValidityOptions {{
+inline constexpr std::array<TValidityOption, 8> ValidityOptions{{
     {"1 Woche (1 Ziehung)", 1, 3.5},
     {"2 Wochen (2 Ziehungen)", 2, 3.4},
     {"4 Wochen (4 Ziehungen)", 4, 3.3},

@@ -32,8 +32,8 @@ std::string caseName(const testing::TestParamInfo<PriceCase>& info)
 // The published tariff: price of N tips for each option.
 std::vector<PriceCase> tariffTable()
 {
-    const std::vector<double> counts {1, 2, 3, 5, 10, 30, 31, 50, 100};
-    const std::vector<std::vector<double>> prices {
+    const std::vector<double> counts{1, 2, 3, 5, 10, 30, 31, 50, 100};
+    const std::vector<std::vector<double>> prices{
         {4.8, 9.4, 13.9, 22.7, 43.0, 103.3, 106.8, 173.3, 348.3},
         {9.4, 18.4, 27.3, 44.4, 84.1, 202.2, 205.6, 270.2, 440.2},
         {18.4, 35.9, 53.3, 86.9, 164.5, 395.5, 398.8, 461.5, 626.5},
@@ -64,12 +64,12 @@ INSTANTIATE_TEST_SUITE_P(Tariff, PriceTest, testing::ValuesIn(tariffTable()), ca
 // Counts of one tip or less cost one tip; fractional counts run the tip
 // discount floor(N) times but multiply by the exact N.
 INSTANTIATE_TEST_SUITE_P(OddCounts, PriceTest,
-                         testing::Values(PriceCase {1, 0, 4.8}, PriceCase {1, -3, 4.8},
-                                         PriceCase {1, 0.5, 4.8}, PriceCase {8, 0, 98.6},
-                                         PriceCase {8, -3, 98.6}, PriceCase {8, 0.5, 98.6},
-                                         PriceCase {1, 1.5, 7.1}, PriceCase {1, 2.5, 11.7},
-                                         PriceCase {1, 29.5, 102.7}, PriceCase {1, 30.5, 105.1},
-                                         PriceCase {1, 1e6, 3499998.3}, PriceCase {8, 1e9, 2550002046.3}),
+                         testing::Values(PriceCase{1, 0, 4.8}, PriceCase{1, -3, 4.8}, PriceCase{1, 0.5, 4.8},
+                                         PriceCase{8, 0, 98.6}, PriceCase{8, -3, 98.6},
+                                         PriceCase{8, 0.5, 98.6}, PriceCase{1, 1.5, 7.1},
+                                         PriceCase{1, 2.5, 11.7}, PriceCase{1, 29.5, 102.7},
+                                         PriceCase{1, 30.5, 105.1}, PriceCase{1, 1e6, 3499998.3},
+                                         PriceCase{8, 1e9, 2550002046.3}),
                          caseName);
 
 TEST(PriceLimits, PriceBeyondSixtyFourBitTenthsIsAnInvalidOperation)

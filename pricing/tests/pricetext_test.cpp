@@ -23,7 +23,7 @@ struct Separator {
     std::string name;
 };
 
-const std::vector<Separator> separators {
+const std::vector<Separator> separators{
     {U',', ",", ".", "Comma"},
     {U'.', ".", ",", "FullStop"},
     {U'\u066B', "\u066B", ",", "ArabicDecimal"},
@@ -66,7 +66,7 @@ ReadCase overflow(std::string pattern)
     return {std::move(pattern), Outcome::OverflowError};
 }
 
-const std::vector<ReadCase> readCases {
+const std::vector<ReadCase> readCases{
     value("1", 1),
     value("  7  ", 7),
     value("+3", 3),
@@ -215,11 +215,10 @@ TEST_P(FormatPriceTest, WritesTwoDecimalsWithTheSeparator)
 INSTANTIATE_TEST_SUITE_P(
     Prices, FormatPriceTest,
     testing::Combine(testing::ValuesIn(separators),
-                     testing::Values(FormatCase {4.8, "4#80"}, FormatCase {0.5, "0#50"},
-                                     FormatCase {0, "0#00"}, FormatCase {1062.4, "1062#40"},
-                                     FormatCase {2301.3, "2301#30"}, FormatCase {1234567.8, "1234567#80"},
-                                     FormatCase {-1.5, "-1#50"},
-                                     FormatCase {9.2e17, "920000000000000000#00"})),
+                     testing::Values(FormatCase{4.8, "4#80"}, FormatCase{0.5, "0#50"}, FormatCase{0, "0#00"},
+                                     FormatCase{1062.4, "1062#40"}, FormatCase{2301.3, "2301#30"},
+                                     FormatCase{1234567.8, "1234567#80"}, FormatCase{-1.5, "-1#50"},
+                                     FormatCase{9.2e17, "920000000000000000#00"})),
     [](const testing::TestParamInfo<FormatPriceTest::ParamType>& info) {
         return std::get<0>(info.param).name + "_" + std::to_string(info.index);
     });

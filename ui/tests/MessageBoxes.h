@@ -30,8 +30,8 @@ inline std::vector<SeenBox> dismissBoxesDuring(const std::function<void()>& acti
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        SeenBox record {box->windowTitle(),    box->text(),         box->icon(), {},
-                        box->windowModality(), box->frameGeometry()};
+        SeenBox record{box->windowTitle(),    box->text(),         box->icon(), {},
+                       box->windowModality(), box->frameGeometry()};
         for (const QAbstractButton* button : box->buttons())
             record.buttons << button->text();
         seen.push_back(record);

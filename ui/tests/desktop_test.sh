@@ -39,7 +39,8 @@ openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 await wmctrl -m
 
-LC_ALL=de_DE.UTF-8 "$program" >"$work/program.log" 2>&1 &
+# Arguments are ignored.
+LC_ALL=de_DE.UTF-8 "$program" --unbekannt datei.txt >"$work/program.log" 2>&1 &
 app=$!
 pids+=("$app")
 await xdotool search --onlyvisible --name '^Lottopreis$'

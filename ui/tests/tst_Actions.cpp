@@ -220,7 +220,7 @@ void TestActions::linkOpensTheMakersPage()
     QCOMPARE(receiver.urls.size(), 0);
     const auto boxes = dismissBoxesDuring([link] { QTest::mouseClick(link, Qt::LeftButton); });
     QCOMPARE(boxes.size(), std::size_t(0));
-    QCOMPARE(receiver.urls, QList<QUrl> {QUrl(QStringLiteral(LOTTOPREIS_MAKER_URL))});
+    QCOMPARE(receiver.urls, QList<QUrl>{QUrl(QStringLiteral(LOTTOPREIS_MAKER_URL))});
     QCOMPARE(receiver.urls.front().path(), QStringLiteral("/micronation/valdrop/"));
     QCOMPARE(receiver.urls.front().scheme(), QStringLiteral("http"));
 }
@@ -234,11 +234,11 @@ void TestActions::linkThatCannotOpenShowsTheNotice()
     });
     auto* link = control(QStringLiteral("Label11"));
     const auto boxes = dismissBoxesDuring([link] { QTest::mouseClick(link, Qt::LeftButton); });
-    QCOMPARE(asked, QList<QUrl> {QUrl(QStringLiteral(LOTTOPREIS_MAKER_URL))});
+    QCOMPARE(asked, QList<QUrl>{QUrl(QStringLiteral(LOTTOPREIS_MAKER_URL))});
     QCOMPARE(boxes.size(), std::size_t(1));
     QCOMPARE(boxes[0].text, QStringLiteral("Internetseite konnte nicht geöffnet werden!"));
     QCOMPARE(boxes[0].icon, QMessageBox::NoIcon);
-    QCOMPARE(boxes[0].buttons, QStringList {QStringLiteral("OK")});
+    QCOMPARE(boxes[0].buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(price(), QString());
 }
 

@@ -97,7 +97,7 @@ void TestApplication::errorFromAHandlerIsShownAndTheProgramCarriesOn()
         QCOMPARE(boxes[0].text, QStringLiteral("Invalid floating point operation."));
         QCOMPARE(boxes[0].title, TApplication::title());
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-        QCOMPARE(boxes[0].buttons, QStringList {QStringLiteral("OK")});
+        QCOMPARE(boxes[0].buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(boxes[0].modality, Qt::ApplicationModal);
         QVERIFY(!button.isDown());
     }
@@ -110,7 +110,7 @@ void TestApplication::noticeShowsItsTextUnchanged()
     QCOMPARE(boxes[0].text, QStringLiteral("Ohne Punkt"));
     QCOMPARE(boxes[0].title, TApplication::title());
     QCOMPARE(boxes[0].icon, QMessageBox::NoIcon);
-    QCOMPARE(boxes[0].buttons, QStringList {QStringLiteral("OK")});
+    QCOMPARE(boxes[0].buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(boxes[0].modality, Qt::ApplicationModal);
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     QVERIFY2((boxes[0].frame.center() - screenCentre).manhattanLength() <= 2,

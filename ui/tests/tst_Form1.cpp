@@ -200,8 +200,8 @@ void TestForm1::noOtherControls()
             names << widget->objectName();
     }
     names.sort();
-    QStringList expected {QStringLiteral("Button1"), QStringLiteral("Edit1"), QStringLiteral("Edit2"),
-                          QStringLiteral("RadioGroup1")};
+    QStringList expected{QStringLiteral("Button1"), QStringLiteral("Edit1"), QStringLiteral("Edit2"),
+                         QStringLiteral("RadioGroup1")};
     for (int k = 1; k <= 3; ++k)
         expected << QStringLiteral("GroupBox%1").arg(k);
     for (int k = 1; k <= 11; ++k)
@@ -214,7 +214,7 @@ void TestForm1::noOtherControls()
 
 void TestForm1::tabOrder()
 {
-    QStringList expected {QStringLiteral("Edit1"), QStringLiteral("RadioGroup1")};
+    QStringList expected{QStringLiteral("Edit1"), QStringLiteral("RadioGroup1")};
     for (int k = 1; k <= 8; ++k)
         expected << QStringLiteral("RadioButton%1").arg(k);
     expected << QStringLiteral("Button1") << QStringLiteral("Edit2") << QStringLiteral("GroupBox1")
@@ -256,7 +256,9 @@ void TestForm1::openingState()
     QCOMPARE(edit1->text(), QStringLiteral("1"));
     QCOMPARE(edit1->selectedText(), QStringLiteral("1"));
     QCOMPARE(static_cast<QLineEdit*>(control("Edit2"))->text(), QString());
-    QCOMPARE(checkedOptions(*window_), QStringList {QStringLiteral("RadioButton1")});
+    QCOMPARE(checkedOptions(*window_), QStringList{QStringLiteral("RadioButton1")});
+    QCOMPARE(edit1->accessibleName(), QStringLiteral("Anzahl der Tipps"));
+    QCOMPARE(control("Edit2")->accessibleName(), QStringLiteral("Preis in Olva"));
     auto* button = static_cast<QPushButton*>(control("Button1"));
     QVERIFY(!button->isDefault() && !button->autoDefault());
 }
@@ -264,15 +266,15 @@ void TestForm1::openingState()
 void TestForm1::optionsStayExclusiveUnderClicksAndKeys()
 {
     QTest::mouseClick(control("RadioButton5"), Qt::LeftButton);
-    QCOMPARE(checkedOptions(*window_), QStringList {QStringLiteral("RadioButton5")});
+    QCOMPARE(checkedOptions(*window_), QStringList{QStringLiteral("RadioButton5")});
     QTest::mouseClick(control("RadioButton5"), Qt::LeftButton); // a checked option stays checked
-    QCOMPARE(checkedOptions(*window_), QStringList {QStringLiteral("RadioButton5")});
+    QCOMPARE(checkedOptions(*window_), QStringList{QStringLiteral("RadioButton5")});
     QTest::mouseClick(control("RadioButton8"), Qt::LeftButton);
-    QCOMPARE(checkedOptions(*window_), QStringList {QStringLiteral("RadioButton8")});
+    QCOMPARE(checkedOptions(*window_), QStringList{QStringLiteral("RadioButton8")});
 
     // Arrow keys move the check with the focus.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-    QCOMPARE(checkedOptions(*window_), QStringList {QStringLiteral("RadioButton7")});
+    QCOMPARE(checkedOptions(*window_), QStringList{QStringLiteral("RadioButton7")});
     QCOMPARE(QApplication::focusWidget(), control("RadioButton7"));
     for (const Qt::Key key :
          {Qt::Key_Up, Qt::Key_Up, Qt::Key_Left, Qt::Key_Down, Qt::Key_Right, Qt::Key_Space}) {
@@ -286,15 +288,15 @@ void TestForm1::tabCyclesThroughTheFocusStops()
 {
     QTest::mouseClick(control("RadioButton3"), Qt::LeftButton);
     control("Edit1")->setFocus(Qt::OtherFocusReason);
-    const QStringList forward {QStringLiteral("RadioButton3"), QStringLiteral("Button1"),
-                               QStringLiteral("Edit2"), QStringLiteral("Edit1"),
-                               QStringLiteral("RadioButton3")};
+    const QStringList forward{QStringLiteral("RadioButton3"), QStringLiteral("Button1"),
+                              QStringLiteral("Edit2"), QStringLiteral("Edit1"),
+                              QStringLiteral("RadioButton3")};
     for (const QString& next : forward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
     }
-    const QStringList backward {QStringLiteral("Edit1"), QStringLiteral("Edit2"), QStringLiteral("Button1"),
-                                QStringLiteral("RadioButton3")};
+    const QStringList backward{QStringLiteral("Edit1"), QStringLiteral("Edit2"), QStringLiteral("Button1"),
+                               QStringLiteral("RadioButton3")};
     for (const QString& next : backward) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
