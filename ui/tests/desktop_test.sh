@@ -79,7 +79,7 @@ price=$(xclip -o -selection clipboard 2>/dev/null || true)
 [[ $price == "2125,30" ]] || fail "the price box reads '$price', not '2125,30'"
 
 if [[ -n $screenshot ]]; then
-    import -window root -crop 406x361+192+114 "$screenshot"
+    import -window root -crop 406x361+192+114 +repage -strip "$screenshot"
 fi
 
 wmctrl -i -c "$window"
