@@ -172,11 +172,23 @@ double ReadTipCount(std::string_view text, char32_t decimalSeparator)
 
 std::string FormatPrice(double price, char32_t decimalSeparator)
 {
-    // Large enough for the fixed notation of any double with two decimals.
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, price, std::chars_format::fixed, 2);
+    // The shortest text that reads back as the same double: a price of whole
+    // tenths keeps its one decimal even where the binary value, written out,
+    // has more (349999999999998.3 is 349999999999998.3125 in binary).
+    char buffer[400]; // the fixed notation of any double
+    auto result = std::to_chars(buffer, std::end(buffer), price, std::chars_format::fixed);
     std::string text(buffer, result.ptr);
-    const auto point = text.find('.');
+    auto point = text.find('.');
+    const std::size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
+    if (decimals > 2) {
+        result = std::to_chars(buffer, std::end(buffer), price, std::chars_format::fixed, 2);
+        text.assign(buffer, result.ptr);
+        point = text.find('.');
+    } else {
+        if (point == std::string::npos)
+            point = text.size();
+        text.resize(point + 3, '0');
+    }
     text.replace(point, 1, utf8(decimalSeparator));
     return text;
 }

@@ -218,7 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Values(FormatCase{4.8, "4#80"}, FormatCase{0.5, "0#50"}, FormatCase{0, "0#00"},
                                      FormatCase{1062.4, "1062#40"}, FormatCase{2301.3, "2301#30"},
                                      FormatCase{1234567.8, "1234567#80"}, FormatCase{-1.5, "-1#50"},
-                                     FormatCase{9.2e17, "920000000000000000#00"})),
+                                     FormatCase{9.2e17, "920000000000000000#00"},
+                                     // whole tenths whose binary value has more digits
+                                     FormatCase{349999999999998.3, "349999999999998#30"},
+                                     FormatCase{0.125, "0#12"}, FormatCase{2.675, "2#67"})),
     [](const testing::TestParamInfo<FormatPriceTest::ParamType>& info) {
         return std::get<0>(info.param).name + "_" + std::to_string(info.index);
     });
