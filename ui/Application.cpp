@@ -67,16 +67,6 @@ void TApplication::readFormatSettings()
     decimalSeparator_ = separator.isEmpty() ? U'.' : char32_t(separator.front());
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        showErrorBox(QString::fromUtf8(error.what()));
-    }
-    return false;
-}
-
 bool TApplication::event(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange)
@@ -98,6 +88,15 @@ QString ErrorBoxText(const QString& message)
     if (!message.isEmpty() && message.back() > u'.')
         return message + u'.';
     return message;
+}
+
+void RunHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        showErrorBox(QString::fromUtf8(error.what()));
+    }
 }
 
 void ShowNotice(const QString& text)

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <functional>
+
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -14,10 +16,6 @@ public:
     static QString title();
     // The user's decimal separator, as last read from the regional settings.
     static char32_t decimalSeparator();
-
-    // An exception that escapes an event handler ends that handler here and
-    // is shown in the error box; the program carries on.
-    bool notify(QObject* receiver, QEvent* event) override;
 
 protected:
     bool event(QEvent* event) override;
@@ -37,6 +35,11 @@ QString ApplicationTitle(const QString& executablePath);
 // The text of the error box for an error's message: a full stop is appended
 // unless the message is empty or ends in ".", "!", ",", a space or the like.
 QString ErrorBoxText(const QString& message);
+
+// Runs an event handler. An error it raises ends it and is shown in the
+// error box; the program carries on. Every handler runs through here, as Qt
+// is not built to let exceptions pass through its event delivery.
+void RunHandler(const std::function<void()>& handler);
 
 // A modal notice with the text unchanged, no icon and one "OK" button.
 void ShowNotice(const QString& text);

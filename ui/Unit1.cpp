@@ -142,7 +142,7 @@ TForm1::TForm1(UrlOpener openUrl, QWidget* parent) : QWidget(parent), openUrl_(s
     linkPalette.setColor(QPalette::WindowText, Qt::blue);
     Label11->setPalette(linkPalette);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
     Label11->installEventFilter(this);
@@ -169,7 +169,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == Label11 && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && Label11->rect().contains(mouse->position().toPoint())) {
-            Label11Click();
+            RunHandler([this] { Label11Click(); });
             return true;
         }
     }
@@ -205,7 +205,7 @@ const pricing::TValidityOption& TForm1::checkedOption() const
 
 void TForm1::Button1Click()
 {
-    // A failure throws past this handler to the application's error box and
+    // A failure throws past this handler to the error box of RunHandler and
     // leaves the shown price as it was.
     const char32_t separator = TApplication::decimalSeparator();
     const double count = pricing::ReadTipCount(Edit1->text().toStdString(), separator);

@@ -33,11 +33,9 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private slots:
+private:
     void Button1Click();
     void Label11Click();
-
-private:
     std::array<QRadioButton*, 8> radioButtons() const;
     const pricing::TValidityOption& checkedOption() const;
     void fitOuterBounds();

@@ -18,6 +18,7 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    [[ -s $work/program.log ]] && sed 's/^/program: /' "$work/program.log" >&2
     exit 1
 }
 

@@ -84,8 +84,10 @@ void TestApplication::errorFromAHandlerIsShownAndTheProgramCarriesOn()
     QPushButton button(QStringLiteral("Fehler"));
     int clicks = 0;
     connect(&button, &QPushButton::clicked, [&clicks] {
-        ++clicks;
-        throw std::runtime_error("Invalid floating point operation");
+        RunHandler([&clicks] {
+            ++clicks;
+            throw std::runtime_error("Invalid floating point operation");
+        });
     });
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
