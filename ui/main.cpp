@@ -9,5 +9,5 @@ int main(int argc, char* argv[])
     TApplication app(argc, argv);
     TForm1 Form1;
     Form1.show();
-    return app.exec();
+    return TApplication::exec();
 }
