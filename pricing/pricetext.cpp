@@ -1,5 +1,6 @@
 #include "pricing.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,26 +11,36 @@ namespace pricing {
 
 namespace {
 
-std::string utf8(char32_t c)
-{
-    std::string s;
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (c >> 18));
-        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
+// A character's UTF-8 bytes.
+class Utf8 {
+public:
+    explicit Utf8(char32_t c)
+    {
+        if (c < 0x80) {
+            push(c);
+        } else if (c < 0x800) {
+            push(0xC0 | (c >> 6));
+            push(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            push(0xE0 | (c >> 12));
+            push(0x80 | ((c >> 6) & 0x3F));
+            push(0x80 | (c & 0x3F));
+        } else {
+            push(0xF0 | (c >> 18));
+            push(0x80 | ((c >> 12) & 0x3F));
+            push(0x80 | ((c >> 6) & 0x3F));
+            push(0x80 | (c & 0x3F));
+        }
     }
-    return s;
-}
+
+    std::string_view view() const { return {bytes_.data(), size_}; }
+
+private:
+    void push(char32_t byte) { bytes_[size_++] = static_cast<char>(byte); }
+
+    std::array<char, 4> bytes_{};
+    std::size_t size_ = 0;
+};
 
 bool isDigit(char c)
 {
@@ -114,7 +125,7 @@ double ReadTipCount(std::string_view text, char32_t decimalSeparator)
     const bool negative = scan.takeSign();
     const std::string_view integerDigits = scan.digits();
     std::string_view fractionDigits;
-    const bool hasSeparator = scan.take(utf8(decimalSeparator));
+    const bool hasSeparator = scan.take(Utf8(decimalSeparator).view());
     if (hasSeparator)
         fractionDigits = scan.digits();
     if (integerDigits.empty() && !hasSeparator)
@@ -133,11 +144,10 @@ double ReadTipCount(std::string_view text, char32_t decimalSeparator)
     // value = significant digits x 10^scale, without leading zeros.
     std::string significant;
     significant.reserve(integerDigits.size() + fractionDigits.size() + 24);
-    for (const std::string_view run : {integerDigits, fractionDigits}) {
-        for (const char c : run) {
-            if (!significant.empty() || c != '0')
-                significant += c;
-        }
+    for (std::string_view run : {integerDigits, fractionDigits}) {
+        while (significant.empty() && !run.empty() && run.front() == '0')
+            run.remove_prefix(1);
+        significant.append(run);
     }
     const double zero = negative ? -0.0 : 0.0;
     if (significant.empty())
@@ -172,24 +182,36 @@ double ReadTipCount(std::string_view text, char32_t decimalSeparator)
 
 std::string FormatPrice(double price, char32_t decimalSeparator)
 {
-    // The shortest text that reads back as the same double: a price of whole
-    // tenths keeps its one decimal even where the binary value, written out,
-    // has more (349999999999998.3 is 349999999999998.3125 in binary).
-    char buffer[400]; // the fixed notation of any double
-    auto result = std::to_chars(buffer, std::end(buffer), price, std::chars_format::fixed);
-    std::string text(buffer, result.ptr);
-    auto point = text.find('.');
-    const std::size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
-    if (decimals > 2) {
-        result = std::to_chars(buffer, std::end(buffer), price, std::chars_format::fixed, 2);
-        text.assign(buffer, result.ptr);
-        point = text.find('.');
-    } else {
-        if (point == std::string::npos)
-            point = text.size();
-        text.resize(point + 3, '0');
+    const Utf8 separator(decimalSeparator);
+    std::string text;
+
+    // A price of whole tenths, as CalculatePrice gives, is written from its
+    // number of tenths: its binary value may have more digits, which would
+    // show (349999999999998.3 is 349999999999998.3125 in binary).
+    const double tenths = std::round(price * 10);
+    if (std::abs(tenths) < 0x1p53 && tenths / 10 == price) {
+        const auto count = static_cast<std::int64_t>(tenths);
+        char buffer[24];
+        const std::string_view digits(
+            buffer, std::to_chars(buffer, std::end(buffer), count < 0 ? -count : count).ptr);
+        if (count < 0)
+            text += '-';
+        if (digits.size() == 1)
+            text += '0'; // below one
+        text.append(digits.substr(0, digits.size() - 1));
+        text.append(separator.view());
+        text += digits.back();
+        text += '0';
+        return text;
     }
-    text.replace(point, 1, utf8(decimalSeparator));
+
+    char buffer[400]; // the fixed notation of any double
+    const std::string_view written(
+        buffer, std::to_chars(buffer, std::end(buffer), price, std::chars_format::fixed, 2).ptr);
+    const auto point = written.find('.');
+    text.append(written.substr(0, point));
+    text.append(separator.view());
+    text.append(written.substr(point + 1));
     return text;
 }
 
