@@ -189,7 +189,7 @@ std::string FormatPrice(double price, char32_t decimalSeparator)
     // number of tenths: its binary value may have more digits, which would
     // show (349999999999998.3 is 349999999999998.3125 in binary).
     const double tenths = std::round(price * 10);
-    if (std::abs(tenths) < 0x1p53 && tenths / 10 == price) {
+    if (std::abs(tenths) < 0x1p63 && tenths / 10 == price) {
         const auto count = static_cast<std::int64_t>(tenths);
         char buffer[24];
         const std::string_view digits(

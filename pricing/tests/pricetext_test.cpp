@@ -221,6 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      FormatCase{9.2e17, "920000000000000000#00"},
                                      // whole tenths whose binary value has more digits
                                      FormatCase{349999999999998.3, "349999999999998#30"},
+                                     FormatCase{1466468499999998.2, "1466468499999998#20"},
                                      FormatCase{0.125, "0#12"}, FormatCase{2.675, "2#67"})),
     [](const testing::TestParamInfo<FormatPriceTest::ParamType>& info) {
         return std::get<0>(info.param).name + "_" + std::to_string(info.index);
