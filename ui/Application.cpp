@@ -5,8 +5,6 @@
 #include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QScreen>
 #include <QStandardPaths>
 
 #include <exception>

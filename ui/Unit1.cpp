@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -42,14 +43,14 @@ template <typename Widget> Widget* place(Widget* widget, const char* name, const
     return widget;
 }
 
-// A label that sizes itself to its text.
+// A label that sizes itself to its text, in its own font or the window's.
 QLabel* label(QWidget* parent, const char* name, const QPoint& position, const QString& text,
-              const QFont& font = {})
+              const std::optional<QFont>& font = std::nullopt)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    if (font != QFont())
-        label->setFont(font);
+    if (font)
+        label->setFont(*font);
     label->move(position);
     label->adjustSize();
     return label;
