@@ -10,18 +10,7 @@ bare=$2
 label=$3
 runs=${4:-20}
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 200); do [[ -s $work/display ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -n 1 "$work/display")"
+source "$(dirname "$0")/../tools/virtual-display.sh"
 
 # Every window mapped on the screen shows up here as a MapNotify line.
 mkfifo "$work/events"

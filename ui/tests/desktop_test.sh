@@ -8,13 +8,7 @@ set -euo pipefail
 program=$1
 screenshot=${2:-}
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../tools/virtual-display.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -32,10 +26,6 @@ within_ten_seconds() {
 }
 await() { within_ten_seconds "$@" || fail "gave up waiting for: $*"; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-await test -s "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 await wmctrl -m

@@ -1,0 +1,23 @@
+# Sourced by the scripts that run programs on a virtual X11 display. Makes the
+# scratch folder $work, starts Xvfb on a free display and exports DISPLAY.
+# Every process whose id is added to $pids ends with the script.
+work=$(mktemp -d)
+pids=()
+end_all() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap end_all EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 200); do
+    [[ -s $work/display ]] && break
+    sleep 0.05
+done
+if [[ ! -s $work/display ]]; then
+    echo "Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
