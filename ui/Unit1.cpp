@@ -11,9 +11,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -36,6 +40,89 @@ QFont tahoma(int pixelSize)
     return font;
 }
 
+// The design scaled by factor; edges are scaled rather than sizes, so that
+// controls that line up in the design still do.
+QRect scaled(const QRect& rect, double factor)
+{
+    const auto at = [factor](int edge) { return int(std::lround(edge * factor)); };
+    return {QPoint(at(rect.left()), at(rect.top())),
+            QPoint(at(rect.right() + 1) - 1, at(rect.bottom() + 1) - 1)};
+}
+
+// Whether a control's caption reads whole in a box of the given size: in the
+// control's own font, inside what its style leaves for text.
+bool captionFits(const QWidget* control, const QSize& size)
+{
+    const QRect box(QPoint(), size);
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return box.contains(label->fontMetrics().boundingRect(box, int(label->alignment()) | Qt::TextWordWrap,
+                                                              label->text()));
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.rect = box;
+        option.text = button->text();
+        const QStyle::SubElement contents = qobject_cast<const QRadioButton*>(button)
+            ? QStyle::SE_RadioButtonContents
+            : QStyle::SE_PushButtonContents;
+        const QRect text = button->style()->subElementRect(contents, &option, button);
+        const QFontMetricsF metrics(button->font(), button);
+        return metrics.horizontalAdvance(button->text()) <= text.width() && metrics.height() <= text.height();
+    }
+    if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.rect = box;
+        option.text = frame->title();
+        option.textAlignment = frame->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        return box.contains(
+            frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame));
+    }
+    return true; // the edits carry no caption
+}
+
+// WCAG's contrast ratio of two colours, from 1 to 21.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear
+            = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+            + 0.0722 * linear(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The link is blue where blue reads on the background; otherwise the
+// palette's link colour, or failing that blue taken just far enough towards
+// white (on a dark background) or black to read.
+QColor linkColour(const QPalette& palette)
+{
+    constexpr double Readable = 4.5; // WCAG AA for text
+    const QColor background = palette.color(QPalette::Window);
+    const QColor blue(Qt::blue);
+    if (contrast(blue, background) >= Readable)
+        return blue;
+    if (contrast(palette.color(QPalette::Link), background) >= Readable)
+        return palette.color(QPalette::Link);
+    // Either white or black reads at 4.58 or more on any background.
+    const QColor end = contrast(Qt::white, background) > contrast(Qt::black, background) ? QColor(Qt::white)
+                                                                                         : QColor(Qt::black);
+    constexpr int Steps = 20;
+    for (int step = 1; step < Steps; ++step) {
+        const double t = double(step) / Steps;
+        const QColor mixed = QColor::fromRgbF(float(blue.redF() + t * (end.redF() - blue.redF())),
+                                              float(blue.greenF() + t * (end.greenF() - blue.greenF())),
+                                              float(blue.blueF() + t * (end.blueF() - blue.blueF())));
+        if (contrast(mixed, background) >= Readable)
+            return mixed;
+    }
+    return end;
+}
+
 template <typename Widget> Widget* place(Widget* widget, const char* name, const QRect& geometry)
 {
     widget->setObjectName(QLatin1String(name));
@@ -44,15 +131,14 @@ template <typename Widget> Widget* place(Widget* widget, const char* name, const
 }
 
 // A label that sizes itself to its text, in its own font or the window's.
-QLabel* label(QWidget* parent, const char* name, const QPoint& position, const QString& text,
+// It is placed in the box the design gives it, until the design is fitted
+// to the font.
+QLabel* label(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
               const std::optional<QFont>& font = std::nullopt)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
+    auto* label = place(new QLabel(text, parent), name, geometry);
     if (font)
         label->setFont(*font);
-    label->move(position);
-    label->adjustSize();
     return label;
 }
 
@@ -89,19 +175,22 @@ TForm1::TForm1(UrlOpener openUrl, QWidget* parent) : QWidget(parent), openUrl_(s
     resize(DesignedClientSize);
 
     // Created in the tab order: the focus chain follows creation.
-    Label1 = label(this, "Label1", {8, 16}, QStringLiteral("Anzahl der Tipps:"), tahoma(13));
-    Label2 = label(this, "Label2", {136, 304}, QStringLiteral("Olva"), tahoma(13));
+    Label1 = label(this, "Label1", {8, 16, 101, 16}, QStringLiteral("Anzahl der Tipps:"), tahoma(13));
+    Label2 = label(this, "Label2", {136, 304, 27, 16}, QStringLiteral("Olva"), tahoma(13));
     Edit1 = place(new QLineEdit(QStringLiteral("1"), this), "Edit1", {120, 16, 49, 21});
     Edit1->setAccessibleName(QStringLiteral("Anzahl der Tipps"));
+    Label1->setBuddy(Edit1);
 
-    // The frame is drawn behind the option buttons, which are children of the
-    // window and so form one exclusive group.
+    // The option buttons are children of the frame, so that they form one
+    // exclusive group and screen readers name the group by its caption. They
+    // sit at 16, 72 + 24 (k - 1) in the window.
     RadioGroup1 = frame(this, "RadioGroup1", {8, 48, 161, 217}, QStringLiteral("Gültigkeitsdauer"));
     const auto option = [this](int k) {
         const std::string_view caption = pricing::ValidityOptions[k - 1].Caption;
-        auto* button = new QRadioButton(QString::fromUtf8(caption.data(), qsizetype(caption.size())), this);
+        auto* button
+            = new QRadioButton(QString::fromUtf8(caption.data(), qsizetype(caption.size())), RadioGroup1);
         return place(button, qPrintable(QStringLiteral("RadioButton%1").arg(k)),
-                     {16, 72 + 24 * (k - 1), 145, 17});
+                     {8, 24 + 24 * (k - 1), 145, 17});
     };
     RadioButton1 = option(1);
     RadioButton2 = option(2);
@@ -116,6 +205,7 @@ TForm1::TForm1(UrlOpener openUrl, QWidget* parent) : QWidget(parent), openUrl_(s
     Button1 = place(new QPushButton(QStringLiteral("Preis errechnen"), this), "Button1", {8, 272, 161, 25});
     Edit2 = place(new QLineEdit(this), "Edit2", {8, 304, 121, 21});
     Edit2->setAccessibleName(QStringLiteral("Preis in Olva"));
+    Label2->setBuddy(Edit2);
 
     GroupBox1 = frame(this, "GroupBox1", {176, 8, 217, 105}, QStringLiteral("Hinweise"));
     Label4 = wrappingLabel(
@@ -125,11 +215,11 @@ TForm1::TForm1(UrlOpener openUrl, QWidget* parent) : QWidget(parent), openUrl_(s
                        "Republiken. Vermerken Sie bitte bei Abgabe des Tipps dessen Gültigkeit."));
 
     GroupBox2 = frame(this, "GroupBox2", {176, 120, 217, 105}, QStringLiteral("Gewinne"));
-    Label3 = label(GroupBox2, "Label3", {40, 80}, prize(6, 3, "3 000 000"));
-    Label5 = label(GroupBox2, "Label5", {40, 16}, prize(2, 17, "3"));
-    Label6 = label(GroupBox2, "Label6", {40, 32}, prize(3, 15, "15"));
-    Label7 = label(GroupBox2, "Label7", {40, 48}, prize(4, 13, "300"));
-    Label8 = label(GroupBox2, "Label8", {40, 64}, prize(5, 8, "15 000"));
+    Label3 = label(GroupBox2, "Label3", {40, 80, 133, 13}, prize(6, 3, "3 000 000"));
+    Label5 = label(GroupBox2, "Label5", {40, 16, 133, 13}, prize(2, 17, "3"));
+    Label6 = label(GroupBox2, "Label6", {40, 32, 133, 13}, prize(3, 15, "15"));
+    Label7 = label(GroupBox2, "Label7", {40, 48, 133, 13}, prize(4, 13, "300"));
+    Label8 = label(GroupBox2, "Label8", {40, 64, 133, 13}, prize(5, 8, "15 000"));
 
     GroupBox3 = frame(this, "GroupBox3", {176, 232, 217, 89}, QStringLiteral("Copyrights"));
     Label9 = wrappingLabel(GroupBox3, "Label9", {7, 20, 178, 29},
@@ -138,10 +228,10 @@ TForm1::TForm1(UrlOpener openUrl, QWidget* parent) : QWidget(parent), openUrl_(s
     // The maker's link, on the line below "Software:" and drawn over it.
     QFont linkFont = tahoma(11);
     linkFont.setUnderline(true);
-    Label11 = label(GroupBox3, "Label11", {8, 64}, QStringLiteral("Valdrop"), linkFont);
-    QPalette linkPalette = Label11->palette();
-    linkPalette.setColor(QPalette::WindowText, Qt::blue);
-    Label11->setPalette(linkPalette);
+    Label11 = label(GroupBox3, "Label11", {8, 64, 38, 13}, QStringLiteral("Valdrop"), linkFont);
+    colourLink();
+
+    fitDesignToFont();
 
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
     Edit1->installEventFilter(this);
@@ -158,6 +248,14 @@ bool TForm1::event(QEvent* event)
         fitOuterBounds();
     }
     return QWidget::event(event);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    // The user may switch between a light and a dark palette at any time.
+    if (event->type() == QEvent::PaletteChange)
+        colourLink();
+    QWidget::changeEvent(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -177,13 +275,71 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TForm1::colourLink()
+{
+    QPalette linkPalette;
+    linkPalette.setColor(QPalette::WindowText, linkColour(palette()));
+    Label11->setPalette(linkPalette);
+}
+
+bool TForm1::captionsFit(double factor) const
+{
+    // Every control still has its designed geometry here.
+    const QList<QWidget*> controls = findChildren<QWidget*>();
+    return std::all_of(controls.begin(), controls.end(), [&](const QWidget* control) {
+        const QRect box = scaled(control->geometry(), factor);
+        const auto* label = qobject_cast<const QLabel*>(control);
+        if (!label || label->wordWrap())
+            return captionFits(control, box.size());
+        // A label that sizes itself to its text has to stay inside its parent
+        // and clear of the controls the design keeps it apart from.
+        const QRect text(box.topLeft(), label->sizeHint());
+        const QWidget* parent = label->parentWidget();
+        if (!scaled(parent->rect(), factor).contains(text))
+            return false;
+        const QList<QWidget*> siblings = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        return std::none_of(siblings.begin(), siblings.end(), [&](const QWidget* sibling) {
+            return !sibling->geometry().intersects(label->geometry())
+                && scaled(sibling->geometry(), factor).intersects(text);
+        });
+    });
+}
+
+void TForm1::fitDesignToFont()
+{
+    // With Tahoma's metrics the design fits as it stands. Any other font is
+    // given the smallest scale, in steps of a pixel of the window's width,
+    // at which every caption reads whole; fonts stay as they are.
+    constexpr double Step = 1.0 / DesignedClientSize.width();
+    while (!captionsFit(scale_))
+        scale_ += Step;
+    for (QWidget* control : findChildren<QWidget*>()) {
+        control->setGeometry(scaled(control->geometry(), scale_));
+        if (auto* label = qobject_cast<QLabel*>(control); label && !label->wordWrap())
+            label->adjustSize();
+    }
+    resize(scaled(QRect(QPoint(), DesignedClientSize), scale_).size());
+}
+
 void TForm1::fitOuterBounds()
 {
     // Keep the outer size, unless a thick frame would leave less client area
     // than the layout needs.
+    const QSize outerSize = scaled(QRect(QPoint(), OuterBounds.size()), scale_).size();
+    const QSize clientSize = scaled(QRect(QPoint(), DesignedClientSize), scale_).size();
     const QSize frameSize = frameGeometry().size() - size();
-    resize(std::max(DesignedClientSize.width(), OuterBounds.width() - frameSize.width()),
-           std::max(DesignedClientSize.height(), OuterBounds.height() - frameSize.height()));
+    resize(std::max(clientSize.width(), outerSize.width() - frameSize.width()),
+           std::max(clientSize.height(), outerSize.height() - frameSize.height()));
+
+    // A large scale on a small screen: move in, so that the whole window is
+    // on the screen, or at least its top left corner and title bar.
+    const QRect available = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QPoint onScreen(
+        std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())),
+        std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
+    if (onScreen != frame.topLeft())
+        move(onScreen);
 }
 
 std::array<QRadioButton*, 8> TForm1::radioButtons() const

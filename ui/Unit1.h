@@ -31,6 +31,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -38,9 +39,14 @@ private:
     void Label11Click();
     std::array<QRadioButton*, 8> radioButtons() const;
     const pricing::TValidityOption& checkedOption() const;
+    void colourLink();
+    bool captionsFit(double factor) const;
+    void fitDesignToFont();
     void fitOuterBounds();
 
     UrlOpener openUrl_;
+    // The factor the design is scaled by to fit the captions' font.
+    double scale_ = 1;
     bool boundsFitted_ = false;
 
     QLabel* Label1;

@@ -1,21 +1,18 @@
 #include "Application.h"
+#include "Design.h"
 #include "Unit1.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QtTest>
 
 namespace {
-
-// "Olva" prize lines: the spaces line up the amounts.
-QString prize(const char* head, int spaces, const char* amount)
-{
-    return QLatin1String(head) + QString(spaces, u' ') + QLatin1String(amount);
-}
 
 QString caption(const QWidget* control)
 {
@@ -40,6 +37,51 @@ QStringList checkedOptions(const QWidget& window)
     return checked;
 }
 
+// WCAG's contrast ratio, 1 to 21; text reads at 4.5 or more.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear
+            = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+            + 0.0722 * linear(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette paletteOf(const char* window, const char* text, const char* base, const char* link)
+{
+    QPalette palette = QApplication::style()->standardPalette();
+    for (const auto role : {QPalette::Window, QPalette::Button})
+        palette.setColor(role, QColor(QLatin1String(window)));
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, QColor(QLatin1String(text)));
+    palette.setColor(QPalette::Base, QColor(QLatin1String(base)));
+    palette.setColor(QPalette::Link, QColor(QLatin1String(link)));
+    return palette;
+}
+
+// The desktop switches palettes: the widgets hear of it from the event loop.
+void switchPalette(const QPalette& palette)
+{
+    QApplication::setPalette(palette);
+    QCoreApplication::processEvents();
+}
+
+// Every control's text against the background it is drawn on.
+void verifyTextsRead(const QWidget& window)
+{
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        const QPalette& colours = control->palette();
+        const double ratio
+            = contrast(colours.color(control->foregroundRole()), colours.color(control->backgroundRole()));
+        QVERIFY2(ratio >= 4.5,
+                 qPrintable(QStringLiteral("%1: %2 : 1").arg(control->objectName()).arg(ratio)));
+    }
+}
+
 } // namespace
 
 class TestForm1 : public QObject {
@@ -58,6 +100,9 @@ private slots:
     void optionsStayExclusiveUnderClicksAndKeys();
     void tabCyclesThroughTheFocusStops();
     void editsSelectAllUnlessClicked();
+    void screenReadersHearTheCaptions();
+    void textsReadInEveryPalette_data();
+    void textsReadInEveryPalette();
 
 private:
     QWidget* control(const char* name) const { return window_->findChild<QWidget*>(QLatin1String(name)); }
@@ -76,6 +121,7 @@ void TestForm1::cleanup()
 {
     delete window_;
     window_ = nullptr;
+    QApplication::setPalette(QApplication::style()->standardPalette());
 }
 
 void TestForm1::controls_data()
@@ -87,61 +133,10 @@ void TestForm1::controls_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<bool>("underline");
-
-    const QString window = QStringLiteral("Form1");
-    const auto row = [](const char* name) { return &QTest::newRow(name); };
-    *row("Label1") << "QLabel" << window << QRect(8, 16, 101, 16) << true << "Anzahl der Tipps:" << 13
-                   << false;
-    *row("Label2") << "QLabel" << window << QRect(136, 304, 27, 16) << true << "Olva" << 13 << false;
-    *row("Edit1") << "QLineEdit" << window << QRect(120, 16, 49, 21) << false << "1" << 11 << false;
-    *row("RadioGroup1") << "QGroupBox" << window << QRect(8, 48, 161, 217) << false << "Gültigkeitsdauer"
-                        << 11 << false;
-    const char* options[] = {"1 Woche (1 Ziehung)",     "2 Wochen (2 Ziehungen)",  "4 Wochen (4 Ziehungen)",
-                             "2 Monate (9 Ziehungen)",  "3 Monate (14 Ziehungen)", "4 Monate (19 Ziehungen)",
-                             "5 Monate (23 Ziehungen)", "6 Monate (28 Ziehungen)"};
-    for (int k = 1; k <= 8; ++k) {
-        const QByteArray name = "RadioButton" + QByteArray::number(k);
-        *row(name.constData()) << "QRadioButton" << window << QRect(16, 72 + 24 * (k - 1), 145, 17) << false
-                               << options[k - 1] << 11 << false;
+    for (const DesignedControl& c : designedControls()) {
+        QTest::newRow(c.name) << QString::fromLatin1(c.className) << QString::fromLatin1(c.parent)
+                              << c.geometry << c.sizesToText << c.caption << c.pixelSize << c.underline;
     }
-    *row("Button1") << "QPushButton" << window << QRect(8, 272, 161, 25) << false << "Preis errechnen" << 11
-                    << false;
-    *row("Edit2") << "QLineEdit" << window << QRect(8, 304, 121, 21) << false << "" << 11 << false;
-    *row("GroupBox1") << "QGroupBox" << window << QRect(176, 8, 217, 105) << false << "Hinweise" << 11
-                      << false;
-    *row("Label4")
-        << "QLabel"
-        << "GroupBox1" << QRect(8, 16, 201, 81) << false
-        << "Bitte überweisen Sie den unten angegebenen Preis für die gewählte Losgültigkeitskombination "
-           "an das Konto 1066 der Bank Olvenischer Republiken. Vermerken Sie bitte bei Abgabe des Tipps "
-           "dessen Gültigkeit."
-        << 11 << false;
-    *row("GroupBox2") << "QGroupBox" << window << QRect(176, 120, 217, 105) << false << "Gewinne" << 11
-                      << false;
-    *row("Label3") << "QLabel"
-                   << "GroupBox2" << QRect(40, 80, 133, 13) << true
-                   << prize("6 Richtige:", 3, "3 000 000 Olva") << 11 << false;
-    *row("Label5") << "QLabel"
-                   << "GroupBox2" << QRect(40, 16, 133, 13) << true << prize("2 Richtige:", 17, "3 Olva")
-                   << 11 << false;
-    *row("Label6") << "QLabel"
-                   << "GroupBox2" << QRect(40, 32, 133, 13) << true << prize("3 Richtige:", 15, "15 Olva")
-                   << 11 << false;
-    *row("Label7") << "QLabel"
-                   << "GroupBox2" << QRect(40, 48, 133, 13) << true << prize("4 Richtige:", 13, "300 Olva")
-                   << 11 << false;
-    *row("Label8") << "QLabel"
-                   << "GroupBox2" << QRect(40, 64, 133, 13) << true << prize("5 Richtige:", 8, "15 000 Olva")
-                   << 11 << false;
-    *row("GroupBox3") << "QGroupBox" << window << QRect(176, 232, 217, 89) << false << "Copyrights" << 11
-                      << false;
-    *row("Label9") << "QLabel"
-                   << "GroupBox3" << QRect(7, 20, 178, 29) << false
-                   << "Preis- und Gewinnsystem: Olvenische Staatslotterien" << 11 << false;
-    *row("Label10") << "QLabel"
-                    << "GroupBox3" << QRect(7, 52, 178, 29) << false << "Software:" << 11 << false;
-    *row("Label11") << "QLabel"
-                    << "GroupBox3" << QRect(8, 64, 38, 13) << true << "Valdrop" << 11 << true;
 }
 
 void TestForm1::controls()
@@ -329,6 +324,73 @@ void TestForm1::editsSelectAllUnlessClicked()
     QTest::keyClick(edit2, Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25"));
     QCOMPARE(edit1->text(), QStringLiteral("25"));
+}
+
+void TestForm1::screenReadersHearTheCaptions()
+{
+    const auto labelledBy = [](QWidget* widget) {
+        QList<QObject*> labels;
+        const auto relations = QAccessible::queryAccessibleInterface(widget)->relations(QAccessible::Label);
+        for (const auto& [label, relation] : relations)
+            labels << label->object();
+        return labels;
+    };
+    QCOMPARE(labelledBy(control("Edit1")), QList<QObject*>{control("Label1")});
+    QCOMPARE(labelledBy(control("Edit2")), QList<QObject*>{control("Label2")});
+
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(control("RadioGroup1"));
+    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Gültigkeitsdauer"));
+    for (int k = 1; k <= 8; ++k) {
+        QWidget* option = control(qPrintable(QStringLiteral("RadioButton%1").arg(k)));
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(option);
+        QCOMPARE(button->role(), QAccessible::RadioButton);
+        QCOMPARE(button->parent(), group);
+        QVERIFY(labelledBy(option).contains(control("RadioGroup1")));
+    }
+}
+
+void TestForm1::textsReadInEveryPalette_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<QColor>("link");
+    QTest::newRow("light") << QApplication::style()->standardPalette() << QColor(Qt::blue);
+    // Adwaita's dark palette as Qt's GTK theme reads it: neither blue nor its
+    // link colour reads on it.
+    QTest::newRow("GNOME dark") << paletteOf("#323232", "#f0f0f0", "#242424", "#308cc6") << QColor();
+    QTest::newRow("dark with a light link")
+        << paletteOf("#202124", "#e8eaed", "#202124", "#8ab4f8") << QColor(0x8a, 0xb4, 0xf8);
+    QTest::newRow("high contrast") << paletteOf("#000000", "#ffffff", "#000000", "#ffff00")
+                                   << QColor(Qt::yellow);
+}
+
+void TestForm1::textsReadInEveryPalette()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(QColor, link);
+    const auto verifyLink = [&link](const QWidget* label) {
+        const QColor shown = label->palette().color(QPalette::WindowText);
+        if (link.isValid()) {
+            QCOMPARE(shown, link);
+        } else {
+            // A lighter blue.
+            QVERIFY2(shown.blue() == 255 && shown.red() == shown.green() && shown.red() > 0,
+                     qPrintable(shown.name()));
+        }
+        QVERIFY(label->font().underline());
+    };
+
+    // Switched while the program runs, and back.
+    switchPalette(palette);
+    verifyTextsRead(*window_);
+    verifyLink(control("Label11"));
+    switchPalette(QApplication::style()->standardPalette());
+    QCOMPARE(control("Label11")->palette().color(QPalette::WindowText), QColor(Qt::blue));
+
+    // Already in force when the program starts.
+    switchPalette(palette);
+    const TForm1 started;
+    verifyTextsRead(started);
+    verifyLink(started.findChild<QWidget*>(QStringLiteral("Label11")));
 }
 
 int main(int argc, char* argv[])
