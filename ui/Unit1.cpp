@@ -309,10 +309,23 @@ void TForm1::fitDesignToFont()
 {
     // With Tahoma's metrics the design fits as it stands. Any other font is
     // given the smallest scale, in steps of a pixel of the window's width,
-    // at which every caption reads whole; fonts stay as they are.
+    // at which every caption reads whole; fonts stay as they are. The steps
+    // are searched by doubling, then halving, as each try lays out the text.
     constexpr double Step = 1.0 / DesignedClientSize.width();
-    while (!captionsFit(scale_))
-        scale_ += Step;
+    const auto fitsAt = [this](int steps) { return captionsFit(1 + steps * Step); };
+    if (!fitsAt(0)) {
+        int tooFew = 0;
+        int enough = 1;
+        while (!fitsAt(enough)) {
+            tooFew = enough;
+            enough *= 2;
+        }
+        while (enough - tooFew > 1) {
+            const int middle = (tooFew + enough) / 2;
+            (fitsAt(middle) ? enough : tooFew) = middle;
+        }
+        scale_ = 1 + enough * Step;
+    }
     for (QWidget* control : findChildren<QWidget*>()) {
         control->setGeometry(scaled(control->geometry(), scale_));
         if (auto* label = qobject_cast<QLabel*>(control); label && !label->wordWrap())
