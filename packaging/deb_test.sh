@@ -20,7 +20,7 @@ deb=("$out"/lottopreis_"$version"_*.deb)
 field() { dpkg-deb -f "${deb[0]}" "$1"; }
 [[ $(field Package) == lottopreis ]] || fail "Package is $(field Package)"
 [[ $(field Version) == "$version" ]] || fail "Version is $(field Version)"
-[[ $(field Recommends) == "fonts-wine, xdg-utils" ]] || fail "Recommends is $(field Recommends)"
+[[ $(field Recommends) == "fonts-wine, xdg-utils, qt6-wayland" ]] || fail "Recommends is $(field Recommends)"
 # Found by dpkg-shlibdeps from the executable.
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6; do
     [[ $(field Depends) == *"$library "* ]] || fail "Depends lacks $library: $(field Depends)"
