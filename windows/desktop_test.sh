@@ -58,6 +58,12 @@ for file in Lottopreis.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwind
     styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll Uninstall.exe; do
     [[ -f $dir/$file ]] || fail "the installer did not put $file into C:\\Program Files\\Lottopreis"
 done
+# A GUI program (no console window) with its icon and version resource.
+exe_header=$(x86_64-w64-mingw32-objdump -p "$dir/Lottopreis.exe")
+[[ $exe_header == *"(Windows GUI)"* ]] || fail "Lottopreis.exe is not a GUI program"
+resources=$(strings -el "$dir/Lottopreis.exe")
+grep -qx MAINICON <<<"$resources" || fail "Lottopreis.exe has no icon MAINICON"
+grep -qx Lottopreis.exe <<<"$resources" || fail "Lottopreis.exe has no version resource"
 menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Lottopreis
 [[ -f $menu/Lottopreis.lnk ]] || fail "no Start-menu entry Lottopreis"
 wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lottopreis' >"$work/reg.txt" 2>&1 ||
