@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include <exception>
@@ -25,6 +26,23 @@ void provideTahoma()
             return;
     }
 }
+
+// A notice centred on the screen, frame included. Qt's own placement guesses
+// the frame (10 and 40 pixels where it cannot tell) and leaves a box on Windows
+// well off the centre.
+class CentredNotice : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen()->availableGeometry().center());
+        move(frame.topLeft());
+    }
+};
 
 void showErrorBox(const QString& message)
 {
@@ -99,7 +117,7 @@ void RunHandler(const std::function<void()>& handler)
 
 void ShowNotice(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, TApplication::title(), text);
+    CentredNotice box(QMessageBox::NoIcon, TApplication::title(), text);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
 }

@@ -232,7 +232,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Locale, GermanCLocaleChangesNothing)
 {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the German locale is not installed";
+#ifdef _WIN32
+    const char* german = "German_Germany.1252";
+#else
+    const char* german = "de_DE.UTF-8";
+#endif
+    ASSERT_NE(std::setlocale(LC_ALL, german), nullptr) << "the German locale is not installed";
     EXPECT_EQ(ReadTipCount("1.5", U'.'), 1.5);
     EXPECT_THROW(ReadTipCount("1,5", U'.'), pricing::ConversionError);
     EXPECT_EQ(ReadTipCount("1,5", U','), 1.5);

@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# Installs the Windows package silently into a fresh Wine prefix, runs the
+# installed program on a virtual X11 desktop with a window manager, as a user
+# would, under German and under English-style regional settings, then
+# uninstalls it silently and checks that nothing of it is left.
+# Usage: desktop_test.sh BUILD_DIR MAKER_URL [SCREENSHOT.png]
+set -euo pipefail
+build=$1
+maker_url=$2
+screenshot=${3:-}
+
+source "$(dirname "$0")/../tools/virtual-display.sh"
+
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -s $work/program.log ]] && sed 's/^/program: /' "$work/program.log" >&2
+    exit 1
+}
+
+# Gives a command ten seconds to succeed.
+within_ten_seconds() {
+    for _ in $(seq 200); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    return 1
+}
+await() { within_ten_seconds "$@" || fail "gave up waiting for: $*"; }
+
+cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack -G NSIS"; }
+installers=("$work"/package/Lottopreis-*-win64.exe)
+installer=${installers[0]}
+[[ -f $installer ]] || fail "cpack made no installer Lottopreis-<version>-win64.exe"
+
+export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEPATH
+# Wine takes the regional settings from the environment its server starts in.
+start_wine() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    export LANG=$1 LC_ALL=$1
+}
+start_wine de_DE.UTF-8
+# Debian's Wine 8 finds its own fonts, Tahoma among them, only through Fonts\Path.
+{ wineboot --init && wine reg add 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts' /f; } \
+    >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; fail "wineboot"; }
+wineserver -w
+files_of_prefix() {
+    (cd "$WINEPREFIX/drive_c" && find . -path ./users -prune -o -path ./windows -prune -o -print | LC_ALL=C sort)
+}
+files_of_prefix >"$work/before.txt"
+
+wine "$installer" /S || fail "the silent installation ended with $?"
+wineserver -w
+dir=$WINEPREFIX/drive_c/Program\ Files/Lottopreis
+for file in Lottopreis.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
+    styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll Uninstall.exe; do
+    [[ -f $dir/$file ]] || fail "the installer did not put $file into C:\\Program Files\\Lottopreis"
+done
+# A GUI program (no console window) with its icon and version resource.
+exe_header=$(x86_64-w64-mingw32-objdump -p "$dir/Lottopreis.exe")
+[[ $exe_header == *"(Windows GUI)"* ]] || fail "Lottopreis.exe is not a GUI program"
+resources=$(strings -el "$dir/Lottopreis.exe")
+grep -qx MAINICON <<<"$resources" || fail "Lottopreis.exe has no icon MAINICON"
+grep -qx Lottopreis.exe <<<"$resources" || fail "Lottopreis.exe has no version resource"
+menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Lottopreis
+[[ -f $menu/Lottopreis.lnk ]] || fail "no Start-menu entry Lottopreis"
+wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lottopreis' >"$work/reg.txt" 2>&1 ||
+    fail "the uninstaller is not registered"
+grep -q 'DisplayIcon.*Lottopreis.exe' "$work/reg.txt" || fail "the uninstall entry has no icon"
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+await wmctrl -m
+
+# A fake browser opener on PATH, as Wine hands http addresses to xdg-open.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/opened.txt" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH=$work/bin:$PATH
+
+program_window() { xdotool search --onlyvisible --name '^Lottopreis$' | head -n 1; }
+start_program() {
+    wine "$dir/Lottopreis.exe" >"$work/program.log" 2>&1 &
+    app=$!
+    pids+=("$app")
+    await program_window
+    window=$(program_window)
+    xdotool windowactivate --sync "$window"
+}
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+# Copies what the control under the pointer holds into the clipboard.
+copy_at() {
+    printf '' | xclip -selection clipboard
+    xdotool mousemove --window "$window" "$1" "$2" click 1 key ctrl+a ctrl+c
+}
+price_reads() {
+    copy_at 60 314 # Edit2
+    [[ $(clipboard) == "$1" ]]
+}
+expect_price() {
+    within_ten_seconds price_reads "$1" || fail "the price box reads '$(clipboard)', not '$1'"
+}
+close_program() {
+    wmctrl -i -c "$window"
+    for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$app" 2>/dev/null && fail "the program did not end when its window was closed"
+    local status=0
+    wait "$app" || status=$?
+    ((status == 0)) || fail "the program ended with exit code $status"
+}
+# The message box on top, found by its title; Qt's Windows boxes copy their
+# whole text with Ctrl+C.
+box_text() {
+    local box
+    box=$(xdotool search --onlyvisible --name '^Lottopreis$' | grep -vx "$window" | head -n 1)
+    [[ -n $box ]] || return 1
+    printf '' | xclip -selection clipboard
+    xdotool windowactivate --sync "$box" key ctrl+c
+    sleep 0.2
+    box_copy=$(clipboard | tr -d '\r')
+    [[ -n $box_copy ]]
+}
+expect_box() {
+    box_copy=
+    within_ten_seconds box_text || fail "no message box titled Lottopreis came up"
+    local expected
+    expected=$(printf -- '---------------------------\nLottopreis\n---------------------------\n%s\n---------------------------\nOK   \n---------------------------' "$1")
+    [[ $box_copy == "$expected" ]] || fail "the message box reads:"$'\n'"$box_copy"
+    xdotool key Return
+    await test -z "$(xdotool search --onlyvisible --name '^Lottopreis$' | grep -vx "$window")"
+}
+
+# German settings: 31 tips for six months, typed over the selected 1.
+start_program
+xdotool type --delay 20 31
+xdotool mousemove --window "$window" 36 248 click 1 # RadioButton8
+xdotool mousemove --window "$window" 88 284 click 1 # Button1
+expect_price 2125,30
+if [[ -n $screenshot ]]; then
+    # The window with the frame the desktop drew around it.
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
+    IFS=, read -r left right top bottom <<<"$extents"
+    eval "$(xwininfo -id "$window" | awk '
+        /Absolute upper-left X/ {print "x=" $NF} /Absolute upper-left Y/ {print "y=" $NF}
+        /^  Width/ {print "w=" $NF} /^  Height/ {print "h=" $NF}')"
+    import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
+        +repage -strip "$screenshot"
+fi
+
+# A count that is no number: the error box, and the price stays.
+copy_at 144 26 # Edit1
+xdotool type --delay 20 abc
+xdotool mousemove --window "$window" 88 284 click 1
+expect_box "'abc' is not a valid floating point value."
+expect_price 2125,30
+
+# The maker's link goes to the desktop's opener.
+xdotool mousemove --window "$window" 200 302 click 1 # Label11
+await test -s "$work/opened.txt"
+[[ $(<"$work/opened.txt") == "$maker_url" ]] || fail "the desktop was asked to open '$(<"$work/opened.txt")'"
+close_program
+
+# Where the desktop cannot open http addresses, the notice. Wine's shell
+# reports success once winebrowser runs, whatever xdg-open answers, so the
+# failure comes from a Windows without a program for http.
+wine reg delete 'HKCR\http\shell\open' /f >/dev/null 2>&1 || fail "could not remove the http handler"
+start_program
+xdotool mousemove --window "$window" 200 302 click 1
+expect_box "Internetseite konnte nicht geöffnet werden!"
+close_program
+
+# A full stop as decimal separator.
+start_wine C.UTF-8
+start_program
+xdotool type --delay 20 31
+xdotool mousemove --window "$window" 36 248 click 1
+xdotool mousemove --window "$window" 88 284 click 1
+expect_price 2125.30
+close_program
+
+wine "$dir/Uninstall.exe" /S || fail "the silent uninstallation ended with $?"
+wineserver -w
+files_of_prefix >"$work/after.txt"
+diff "$work/before.txt" "$work/after.txt" >&2 || fail "the uninstaller left files behind"
+wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lottopreis' >/dev/null 2>&1 &&
+    fail "the uninstall entry is left"
+wine reg query 'HKLM\Software\Valdrop' >/dev/null 2>&1 && fail "the registry key Software\\Valdrop is left"
+wineserver -k
+echo "Windows desktop test passed"

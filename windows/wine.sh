@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the build under Wine; CTest's cross-compiling
+# emulator. Usage: wine.sh PREFIXES DLL_DIRS PROGRAM [ARGUMENTS...]
+# Wine takes the regional settings from the environment of the process that
+# starts its server, so each locale (LC_ALL, else LANG) gets its own prefix
+# under PREFIXES, made on first use; the user's ~/.wine is never touched.
+# DLL_DIRS, separated by ":", go on WINEPATH.
+set -euo pipefail
+prefixes=$1
+dll_dirs=$2
+shift 2
+
+locale=${LC_ALL:-${LANG:-C.UTF-8}}
+export LANG=$locale LC_ALL=$locale WINEPREFIX=$prefixes/$locale
+export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+IFS=: read -r -a dirs <<<"$dll_dirs"
+WINEPATH=$(printf 'Z:%s;' "${dirs[@]}" | tr / '\\')
+export WINEPATH
+
+mkdir -p "$prefixes"
+(
+    flock 9
+    if [[ ! -f $WINEPREFIX.ready ]]; then
+        # Debian's Wine 8 does not look into the folder of its own fonts
+        # (fonts-wine), Tahoma among them, unless its Fonts\Path names it. And
+        # Wine's null display driver: the tests use Qt's offscreen platform,
+        # and Qt still makes hidden windows, which need a driver.
+        { wineboot --init &&
+            wine reg add 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts' /f &&
+            wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f &&
+            wineserver --wait; } \
+            >"$WINEPREFIX.log" 2>&1 || { cat "$WINEPREFIX.log" >&2; exit 1; }
+        touch "$WINEPREFIX.ready"
+    fi
+) 9>"$WINEPREFIX.lock"
+exec wine "$@"
