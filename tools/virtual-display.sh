@@ -1,6 +1,7 @@
 # Sourced by the scripts that run programs on a virtual X11 display. Makes the
 # scratch folder $work, starts Xvfb on a free display and exports DISPLAY.
-# Every process whose id is added to $pids ends with the script.
+# Every process whose id is added to $pids ends with the script. A script
+# that fails with fail shows what the program wrote to $work/program.log.
 work=$(mktemp -d)
 pids=()
 end_all() {
@@ -21,3 +22,20 @@ if [[ ! -s $work/display ]]; then
     exit 1
 fi
 export DISPLAY=":$(head -n 1 "$work/display")"
+
+# Ends the script with a message and the program's output.
+fail() {
+    echo "FAIL: $*" >&2
+    [[ -s $work/program.log ]] && sed 's/^/program: /' "$work/program.log" >&2
+    exit 1
+}
+
+# Gives a command ten seconds to succeed.
+within_ten_seconds() {
+    for _ in $(seq 200); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    return 1
+}
+await() { within_ten_seconds "$@" || fail "gave up waiting for: $*"; }

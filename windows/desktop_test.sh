@@ -11,22 +11,6 @@ screenshot=${3:-}
 
 source "$(dirname "$0")/../tools/virtual-display.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -s $work/program.log ]] && sed 's/^/program: /' "$work/program.log" >&2
-    exit 1
-}
-
-# Gives a command ten seconds to succeed.
-within_ten_seconds() {
-    for _ in $(seq 200); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
-    return 1
-}
-await() { within_ten_seconds "$@" || fail "gave up waiting for: $*"; }
-
 cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack -G NSIS"; }
 installers=("$work"/package/Lottopreis-*-win64.exe)

@@ -10,19 +10,10 @@ screenshot=${2:-}
 
 source "$(dirname "$0")/../../tools/virtual-display.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -s $work/program.log ]] && sed 's/^/program: /' "$work/program.log" >&2
-    exit 1
-}
-
 GTK_THEME=Adwaita:dark QT_QPA_PLATFORMTHEME=gtk3 LC_ALL=de_DE.UTF-8 "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name '^Lottopreis$' 2>/dev/null | head -n 1) && [[ -n $window ]] && break
-    sleep 0.05
-done
-[[ -n ${window:-} ]] || fail "the window did not appear"
+await xdotool search --onlyvisible --name '^Lottopreis$'
+window=$(xdotool search --onlyvisible --name '^Lottopreis$' | head -n 1)
 
 # Prints, for a region of the window (WIDTHxHEIGHT+LEFT+TOP), the luminance
 # of its most frequent colour, the background, and the contrast to the
