@@ -49,6 +49,11 @@ QRect scaled(const QRect& rect, double factor)
             QPoint(at(rect.right() + 1) - 1, at(rect.bottom() + 1) - 1)};
 }
 
+QSize scaled(const QSize& size, double factor)
+{
+    return scaled(QRect(QPoint(), size), factor).size();
+}
+
 // Whether a control's caption reads whole in a box of the given size: in the
 // control's own font, inside what its style leaves for text.
 bool captionFits(const QWidget* control, const QSize& size)
@@ -331,15 +336,15 @@ void TForm1::fitDesignToFont()
         if (auto* label = qobject_cast<QLabel*>(control); label && !label->wordWrap())
             label->adjustSize();
     }
-    resize(scaled(QRect(QPoint(), DesignedClientSize), scale_).size());
+    resize(scaled(DesignedClientSize, scale_));
 }
 
 void TForm1::fitOuterBounds()
 {
     // Keep the outer size, unless a thick frame would leave less client area
     // than the layout needs.
-    const QSize outerSize = scaled(QRect(QPoint(), OuterBounds.size()), scale_).size();
-    const QSize clientSize = scaled(QRect(QPoint(), DesignedClientSize), scale_).size();
+    const QSize outerSize = scaled(OuterBounds.size(), scale_);
+    const QSize clientSize = scaled(DesignedClientSize, scale_);
     const QSize frameSize = frameGeometry().size() - size();
     resize(std::max(clientSize.width(), outerSize.width() - frameSize.width()),
            std::max(clientSize.height(), outerSize.height() - frameSize.height()));
