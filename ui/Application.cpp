@@ -1,9 +1,10 @@
 #include "Application.h"
 
+#include "RegionalSettings.h"
+
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
@@ -56,6 +57,7 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), title_(ApplicationTitle(applicationFilePath()))
 {
     readFormatSettings();
+    installNativeEventFilter(this);
     setDesktopFileName(QStringLiteral(LOTTOPREIS_APP_ID));
     setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
     provideTahoma();
@@ -78,16 +80,24 @@ char32_t TApplication::decimalSeparator()
 
 void TApplication::readFormatSettings()
 {
-    // The default locale is the system's, as the program never sets another.
-    const QList<uint> separator = QLocale().decimalPoint().toUcs4();
-    decimalSeparator_ = separator.isEmpty() ? U'.' : char32_t(separator.front());
+    decimalSeparator_ = ReadDecimalSeparator();
 }
 
+// macOS: Qt reports a change of the regional settings as a locale change.
 bool TApplication::event(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange)
         readFormatSettings();
     return QApplication::event(event);
+}
+
+// Windows: Qt sends no locale change; the system's announcement reaches only
+// the native filters.
+bool TApplication::nativeEventFilter(const QByteArray& /*eventType*/, void* message, qintptr* /*result*/)
+{
+    if (AnnouncesRegionalSettingsChange(message))
+        readFormatSettings();
+    return false;
 }
 
 QString ApplicationTitle(const QString& executablePath)

@@ -2,11 +2,12 @@
 // the application title and the user's decimal separator.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 
 #include <functional>
 
-class TApplication : public QApplication {
+class TApplication : public QApplication, private QAbstractNativeEventFilter {
     Q_OBJECT
 
 public:
@@ -14,13 +15,15 @@ public:
 
     // The caption of every message box, made from the executable's name.
     static QString title();
-    // The user's decimal separator, as last read from the regional settings.
+    // The user's decimal separator, as last read from the regional settings:
+    // at start and whenever the system announces that they changed.
     static char32_t decimalSeparator();
 
 protected:
     bool event(QEvent* event) override;
 
 private:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     static TApplication* self();
     void readFormatSettings();
 

@@ -188,6 +188,10 @@ void TestActions::onlyAClickComputes()
 
 void TestActions::separatorChangeAppliesToTheNextClick()
 {
+#ifdef Q_OS_WIN
+    QSKIP("On Windows the separator comes from the user's decimal symbol, not from Qt's locale; "
+          "tst_RegionalSettings changes that symbol");
+#endif
     QCOMPARE(TApplication::decimalSeparator(), U',');
     QLocale::setDefault(QLocale::c());
     QEvent change(QEvent::LocaleChange);
