@@ -13,6 +13,11 @@ shift 2
 locale=${LC_ALL:-${LANG:-C.UTF-8}}
 export LANG=$locale LC_ALL=$locale WINEPREFIX=$prefixes/$locale
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine keeps Qt's variables (QT_*) from Windows programs, for a Qt of its own,
+# and passes each on only as WINEQT_*.
+while IFS='=' read -r name _; do
+    [[ $name == QT_* ]] && export "WINE$name=${!name}"
+done < <(env)
 IFS=: read -r -a dirs <<<"$dll_dirs"
 WINEPATH=$(printf 'Z:%s;' "${dirs[@]}" | tr / '\\')
 export WINEPATH
