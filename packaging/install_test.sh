@@ -17,6 +17,7 @@ expected="bin/lottopreis
 share/applications/$id.desktop
 share/icons/hicolor/32x32/apps/$id.png
 share/icons/hicolor/scalable/apps/$id.svg
+share/man/man1/lottopreis.1.gz
 share/metainfo/$id.metainfo.xml"
 installed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [[ $installed == "$expected" ]] || fail "installed files differ:"$'\n'"$installed"
@@ -26,7 +27,11 @@ desktop="$prefix/share/applications/$id.desktop"
 desktop-file-validate "$desktop" || fail "desktop entry"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry names another icon"
 grep -qx "Name=Lottopreis" "$desktop" || fail "the desktop entry has another name"
-appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/$id.metainfo.xml" || fail "AppStream metadata"
-grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$prefix/share/metainfo/$id.metainfo.xml" \
+metainfo="$prefix/share/metainfo/$id.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "AppStream metadata"
+license=$(sed -n 's|.*<project_license>\(.*\)</project_license>.*|\1|p' "$metainfo")
+[[ $license == MIT ]] || fail "the metadata names the licence '$license'"
+appstreamcli check-license "$license" | grep -qx "Free and Open Source: yes" || fail "AppStream does not take $license as free"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
     || fail "the metadata launches another desktop entry"
 echo "install test passed"
