@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "Colours.h"
 #include "pricing.h"
 
 #include <QEvent>
@@ -85,47 +86,6 @@ bool captionFits(const QWidget* control, const QSize& size)
             frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame));
     }
     return true; // the edits carry no caption
-}
-
-// WCAG's contrast ratio of two colours, from 1 to 21.
-double contrast(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& colour) {
-        const auto linear
-            = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
-            + 0.0722 * linear(colour.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The link is blue where blue reads on the background; otherwise the
-// palette's link colour, or failing that blue taken just far enough towards
-// white (on a dark background) or black to read.
-QColor linkColour(const QPalette& palette)
-{
-    constexpr double Readable = 4.5; // WCAG AA for text
-    const QColor background = palette.color(QPalette::Window);
-    const QColor blue(Qt::blue);
-    if (contrast(blue, background) >= Readable)
-        return blue;
-    if (contrast(palette.color(QPalette::Link), background) >= Readable)
-        return palette.color(QPalette::Link);
-    // Either white or black reads at 4.58 or more on any background.
-    const QColor end = contrast(Qt::white, background) > contrast(Qt::black, background) ? QColor(Qt::white)
-                                                                                         : QColor(Qt::black);
-    constexpr int Steps = 20;
-    for (int step = 1; step < Steps; ++step) {
-        const double t = double(step) / Steps;
-        const QColor mixed = QColor::fromRgbF(float(blue.redF() + t * (end.redF() - blue.redF())),
-                                              float(blue.greenF() + t * (end.greenF() - blue.greenF())),
-                                              float(blue.blueF() + t * (end.blueF() - blue.blueF())));
-        if (contrast(mixed, background) >= Readable)
-            return mixed;
-    }
-    return end;
 }
 
 template <typename Widget> Widget* place(Widget* widget, const char* name, const QRect& geometry)
@@ -283,7 +243,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 void TForm1::colourLink()
 {
     QPalette linkPalette;
-    linkPalette.setColor(QPalette::WindowText, linkColour(palette()));
+    linkPalette.setColor(QPalette::WindowText, LinkColour(palette()));
     Label11->setPalette(linkPalette);
 }
 
