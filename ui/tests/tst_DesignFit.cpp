@@ -103,7 +103,8 @@ void TestDesignFit::smallestScaleForALabel()
     QFETCH(int, heightShort);
     QFETCH(bool, neighbour);
     QWidget window;
-    auto* label = new QLabel(QStringLiteral("Preis- und Gewinnsystem: Olvenische Staatslotterien"), &window);
+    auto* label = new QLabel(
+        QStringLiteral("Preis- und Gewinnsystem: Olvenische Staatslotterien. Software: Valdrop"), &window);
     label->setGeometry(0, 0, 1, 1);
     const QSize text = label->sizeHint();
     QVERIFY(text.width() > 200);
