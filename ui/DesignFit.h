@@ -21,7 +21,8 @@ QSize Scaled(const QSize& size, double factor);
 // whole where it fits what the control's style leaves for text; a label that
 // sizes itself to its text must also stay inside its parent and clear of the
 // siblings that the design keeps it apart from. Controls without a caption
-// always fit.
+// always fit. A captioned control of no width or height never would, so the
+// design must give each one some.
 double FittingScale(const QWidget& window);
 
 // Scales the window's size and every child's geometry by factor, then sizes
@@ -30,6 +31,7 @@ void ScaleDesign(QWidget& window, double factor);
 
 // The top left corner for a window whose outer bounds, frame included, are
 // frame, on a screen whose free area is available: where it is if it fits,
-// else moved in just far enough, keeping its size. One larger than the area
-// goes to the area's top left corner, so that its title bar stays on it.
+// else moved in just far enough, keeping its size. Wider or taller than the
+// area, it starts at the area's left or top edge, so that its top left
+// corner and title bar stay on it.
 QPoint PlacedOnScreen(const QRect& frame, const QRect& available);
