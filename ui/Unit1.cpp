@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
 #include "Application.h"
+#include "Colours.h"
+#include "DesignFit.h"
 #include "pricing.h"
 
 #include <QEvent>
@@ -12,12 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -38,94 +37,6 @@ QFont tahoma(int pixelSize)
     // its box on a screen scaled to any other.
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
-}
-
-// The design scaled by factor; edges are scaled rather than sizes, so that
-// controls that line up in the design still do.
-QRect scaled(const QRect& rect, double factor)
-{
-    const auto at = [factor](int edge) { return int(std::lround(edge * factor)); };
-    return {QPoint(at(rect.left()), at(rect.top())),
-            QPoint(at(rect.right() + 1) - 1, at(rect.bottom() + 1) - 1)};
-}
-
-QSize scaled(const QSize& size, double factor)
-{
-    return scaled(QRect(QPoint(), size), factor).size();
-}
-
-// Whether a control's caption reads whole in a box of the given size: in the
-// control's own font, inside what its style leaves for text.
-bool captionFits(const QWidget* control, const QSize& size)
-{
-    const QRect box(QPoint(), size);
-    if (const auto* label = qobject_cast<const QLabel*>(control))
-        return box.contains(label->fontMetrics().boundingRect(box, int(label->alignment()) | Qt::TextWordWrap,
-                                                              label->text()));
-    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.rect = box;
-        option.text = button->text();
-        const QStyle::SubElement contents = qobject_cast<const QRadioButton*>(button)
-            ? QStyle::SE_RadioButtonContents
-            : QStyle::SE_PushButtonContents;
-        const QRect text = button->style()->subElementRect(contents, &option, button);
-        const QFontMetricsF metrics(button->font(), button);
-        return metrics.horizontalAdvance(button->text()) <= text.width() && metrics.height() <= text.height();
-    }
-    if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
-        QStyleOptionGroupBox option;
-        option.initFrom(frame);
-        option.rect = box;
-        option.text = frame->title();
-        option.textAlignment = frame->alignment();
-        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        return box.contains(
-            frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame));
-    }
-    return true; // the edits carry no caption
-}
-
-// WCAG's contrast ratio of two colours, from 1 to 21.
-double contrast(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& colour) {
-        const auto linear
-            = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
-            + 0.0722 * linear(colour.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The link is blue where blue reads on the background; otherwise the
-// palette's link colour, or failing that blue taken just far enough towards
-// white (on a dark background) or black to read.
-QColor linkColour(const QPalette& palette)
-{
-    constexpr double Readable = 4.5; // WCAG AA for text
-    const QColor background = palette.color(QPalette::Window);
-    const QColor blue(Qt::blue);
-    if (contrast(blue, background) >= Readable)
-        return blue;
-    if (contrast(palette.color(QPalette::Link), background) >= Readable)
-        return palette.color(QPalette::Link);
-    // Either white or black reads at 4.58 or more on any background.
-    const QColor end = contrast(Qt::white, background) > contrast(Qt::black, background) ? QColor(Qt::white)
-                                                                                         : QColor(Qt::black);
-    constexpr int Steps = 20;
-    for (int step = 1; step < Steps; ++step) {
-        const double t = double(step) / Steps;
-        const QColor mixed = QColor::fromRgbF(float(blue.redF() + t * (end.redF() - blue.redF())),
-                                              float(blue.greenF() + t * (end.greenF() - blue.greenF())),
-                                              float(blue.blueF() + t * (end.blueF() - blue.blueF())));
-        if (contrast(mixed, background) >= Readable)
-            return mixed;
-    }
-    return end;
 }
 
 template <typename Widget> Widget* place(Widget* widget, const char* name, const QRect& geometry)
@@ -236,7 +147,10 @@ TForm1::TForm1(UrlOpener openUrl, QWidget* parent) : QWidget(parent), openUrl_(s
     Label11 = label(GroupBox3, "Label11", {8, 64, 38, 13}, QStringLiteral("Valdrop"), linkFont);
     colourLink();
 
-    fitDesignToFont();
+    // With Tahoma's metrics the design fits as it stands. Any other font
+    // keeps its size, and the design grows to fit it.
+    scale_ = FittingScale(*this);
+    ScaleDesign(*this, scale_);
 
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
     Edit1->installEventFilter(this);
@@ -283,79 +197,24 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 void TForm1::colourLink()
 {
     QPalette linkPalette;
-    linkPalette.setColor(QPalette::WindowText, linkColour(palette()));
+    linkPalette.setColor(QPalette::WindowText, LinkColour(palette()));
     Label11->setPalette(linkPalette);
-}
-
-bool TForm1::captionsFit(double factor) const
-{
-    // Every control still has its designed geometry here.
-    const QList<QWidget*> controls = findChildren<QWidget*>();
-    return std::all_of(controls.begin(), controls.end(), [&](const QWidget* control) {
-        const QRect box = scaled(control->geometry(), factor);
-        const auto* label = qobject_cast<const QLabel*>(control);
-        if (!label || label->wordWrap())
-            return captionFits(control, box.size());
-        // A label that sizes itself to its text has to stay inside its parent
-        // and clear of the controls the design keeps it apart from.
-        const QRect text(box.topLeft(), label->sizeHint());
-        const QWidget* parent = label->parentWidget();
-        if (!scaled(parent->rect(), factor).contains(text))
-            return false;
-        const QList<QWidget*> siblings = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        return std::none_of(siblings.begin(), siblings.end(), [&](const QWidget* sibling) {
-            return !sibling->geometry().intersects(label->geometry())
-                && scaled(sibling->geometry(), factor).intersects(text);
-        });
-    });
-}
-
-void TForm1::fitDesignToFont()
-{
-    // With Tahoma's metrics the design fits as it stands. Any other font is
-    // given the smallest scale, in steps of a pixel of the window's width,
-    // at which every caption reads whole; fonts stay as they are. The steps
-    // are searched by doubling, then halving, as each try lays out the text.
-    constexpr double Step = 1.0 / DesignedClientSize.width();
-    const auto fitsAt = [this](int steps) { return captionsFit(1 + steps * Step); };
-    if (!fitsAt(0)) {
-        int tooFew = 0;
-        int enough = 1;
-        while (!fitsAt(enough)) {
-            tooFew = enough;
-            enough *= 2;
-        }
-        while (enough - tooFew > 1) {
-            const int middle = (tooFew + enough) / 2;
-            (fitsAt(middle) ? enough : tooFew) = middle;
-        }
-        scale_ = 1 + enough * Step;
-    }
-    for (QWidget* control : findChildren<QWidget*>()) {
-        control->setGeometry(scaled(control->geometry(), scale_));
-        if (auto* label = qobject_cast<QLabel*>(control); label && !label->wordWrap())
-            label->adjustSize();
-    }
-    resize(scaled(DesignedClientSize, scale_));
 }
 
 void TForm1::fitOuterBounds()
 {
     // Keep the outer size, unless a thick frame would leave less client area
     // than the layout needs.
-    const QSize outerSize = scaled(OuterBounds.size(), scale_);
-    const QSize clientSize = scaled(DesignedClientSize, scale_);
+    const QSize outerSize = Scaled(OuterBounds.size(), scale_);
+    const QSize clientSize = Scaled(DesignedClientSize, scale_);
     const QSize frameSize = frameGeometry().size() - size();
     resize(std::max(clientSize.width(), outerSize.width() - frameSize.width()),
            std::max(clientSize.height(), outerSize.height() - frameSize.height()));
 
     // A large scale on a small screen: move in, so that the whole window is
     // on the screen, or at least its top left corner and title bar.
-    const QRect available = screen()->availableGeometry();
     const QRect frame = frameGeometry();
-    const QPoint onScreen(
-        std::max(available.left(), std::min(frame.left(), available.right() + 1 - frame.width())),
-        std::max(available.top(), std::min(frame.top(), available.bottom() + 1 - frame.height())));
+    const QPoint onScreen = PlacedOnScreen(frame, screen()->availableGeometry());
     if (onScreen != frame.topLeft())
         move(onScreen);
 }

@@ -40,8 +40,6 @@ private:
     std::array<QRadioButton*, 8> radioButtons() const;
     const pricing::TValidityOption& checkedOption() const;
     void colourLink();
-    bool captionsFit(double factor) const;
-    void fitDesignToFont();
     void fitOuterBounds();
 
     UrlOpener openUrl_;

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Colours.h"
 #include "Design.h"
 #include "Unit1.h"
 
@@ -37,20 +38,6 @@ QStringList checkedOptions(const QWidget& window)
     return checked;
 }
 
-// WCAG's contrast ratio, 1 to 21; text reads at 4.5 or more.
-double contrast(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& colour) {
-        const auto linear
-            = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
-            + 0.0722 * linear(colour.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 QPalette paletteOf(const char* window, const char* text, const char* base, const char* link)
 {
     QPalette palette = QApplication::style()->standardPalette();
@@ -76,7 +63,7 @@ void verifyTextsRead(const QWidget& window)
     for (const QWidget* control : window.findChildren<QWidget*>()) {
         const QPalette& colours = control->palette();
         const double ratio
-            = contrast(colours.color(control->foregroundRole()), colours.color(control->backgroundRole()));
+            = Contrast(colours.color(control->foregroundRole()), colours.color(control->backgroundRole()));
         QVERIFY2(ratio >= 4.5,
                  qPrintable(QStringLiteral("%1: %2 : 1").arg(control->objectName()).arg(ratio)));
     }
