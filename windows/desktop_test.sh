@@ -67,6 +67,12 @@ chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH
 
 program_window() { xdotool search --onlyvisible --name '^Lottopreis$' | head -n 1; }
+# The count box shows its 1 selected, in the highlight's blue, once the program
+# has taken the focus; keys typed before then reach no control.
+count_selected() {
+    import -window "$window" -crop 49x21+120+16 +repage -format %c histogram:info:- |
+        awk -F'[(),]' '$4 > 200 && $4 - $2 > 100 { found = 1 } END { exit !found }'
+}
 start_program() {
     wine "$dir/Lottopreis.exe" >"$work/program.log" 2>&1 &
     app=$!
@@ -74,6 +80,7 @@ start_program() {
     await program_window
     window=$(program_window)
     xdotool windowactivate --sync "$window"
+    await count_selected
 }
 clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 # Copies what the control under the pointer holds into the clipboard.
