@@ -1,5 +1,8 @@
 #include "Application.h"
 
+#include "Accessibility.h"
+
+#include <QAccessible>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
@@ -59,6 +62,7 @@ TApplication::TApplication(int& argc, char** argv)
     setDesktopFileName(QStringLiteral(LOTTOPREIS_APP_ID));
     setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
     provideTahoma();
+    QAccessible::installFactory(&AccessibleInterface);
 }
 
 TApplication* TApplication::self()
