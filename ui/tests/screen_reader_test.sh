@@ -10,13 +10,22 @@ set -euo pipefail
 program=$1
 
 for tool in dbus-run-session orca speech-dispatcher /usr/lib/speech-dispatcher-modules/sd_espeak-ng \
-    /usr/libexec/at-spi-bus-launcher script Xvfb openbox wmctrl xdotool; do
+    /usr/libexec/at-spi-bus-launcher script flock pgrep Xvfb openbox wmctrl xdotool; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing" >&2; exit 1; }
 done
 
 # The session bus lives as long as the test.
 if [[ -z ${LOTTOPREIS_SESSION_BUS:-} ]]; then
     LOTTOPREIS_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+
+# Orca runs once per user and will not start beside another. Tests take
+# turns; Orca holds the lock it inherits until it has ended.
+exec 9>"${TMPDIR:-/tmp}/lottopreis-orca-$(id -u).lock"
+flock --timeout 120 9 || { echo "FAIL: another screen-reader test did not end" >&2; exit 1; }
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+    echo "FAIL: an Orca of this user is running; Orca runs once per user" >&2
+    exit 1
 fi
 
 source "$(dirname "$0")/../../tools/virtual-display.sh"
@@ -122,7 +131,8 @@ step "Return closes the error box" "Preis errechnen Druckknopf." keys Return
 
 # Orca says goodbye as it ends.
 kill -INT "$orca_pid"
-within_ten_seconds heard "${starts[-1]}" "Bildschirmleser aus." || true
+orca_ended() { ! kill -0 "$orca_pid" 2>/dev/null; }
+within_ten_seconds orca_ended || kill -KILL "$orca_pid"
 speech >"$work/speech.txt"
 
 # The utterances of a step.
