@@ -10,7 +10,7 @@ namespace {
 
 // Qt 6.4's line-edit interface answers every query for text attributes with
 // an empty run at the offset asked for. Orca 43 reads a line run by run and
-// then loses all but the first character, so "31" is heard as "3". This one
+// then loses its last character, so "31" is heard as "3". This one
 // reports a single run without attributes over the whole text. Qt's class is
 // not exported, so the rest of it is rebuilt here on QLineEdit's public API.
 class AccessibleLineEdit : public QAccessibleWidget,
@@ -201,10 +201,11 @@ private:
 
 QAccessibleInterface* AccessibleInterface(const QString& className, QObject* object)
 {
-    // Password boxes keep Qt's interface, which hides their text.
-    auto* edit = qobject_cast<QLineEdit*>(object);
-    if (className == QLatin1String("QLineEdit") && edit->echoMode() == QLineEdit::Normal)
-        return new AccessibleLineEdit(edit);
+    if (className == QLatin1String("QLineEdit")) {
+        // Password boxes keep Qt's interface, which hides their text.
+        auto* edit = static_cast<QLineEdit*>(object);
+        return edit->echoMode() == QLineEdit::Normal ? new AccessibleLineEdit(edit) : nullptr;
+    }
     if (className == QLatin1String("QRadioButton"))
         return new AccessibleOptionButton(static_cast<QRadioButton*>(object));
     return nullptr;
