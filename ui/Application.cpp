@@ -1,7 +1,9 @@
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "RegionalSettings.h"
 
+#include <QAccessible>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
@@ -61,6 +63,7 @@ TApplication::TApplication(int& argc, char** argv)
     setDesktopFileName(QStringLiteral(LOTTOPREIS_APP_ID));
     setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
     provideTahoma();
+    QAccessible::installFactory(&AccessibleInterface);
 }
 
 TApplication* TApplication::self()

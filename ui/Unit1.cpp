@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "Colours.h"
 #include "DesignFit.h"
@@ -120,8 +121,9 @@ TForm1::TForm1(UrlOpener openUrl, QWidget* parent) : QWidget(parent), openUrl_(s
 
     Button1 = place(new QPushButton(QStringLiteral("Preis errechnen"), this), "Button1", {8, 272, 161, 25});
     Edit2 = place(new QLineEdit(this), "Edit2", {8, 304, 121, 21});
+    // Label2 is the unit beside the price, not its caption: as the box's
+    // label it would be heard as its name.
     Edit2->setAccessibleName(QStringLiteral("Preis in Olva"));
-    Label2->setBuddy(Edit2);
 
     GroupBox1 = frame(this, "GroupBox1", {176, 8, 217, 105}, QStringLiteral("Hinweise"));
     Label4 = wrappingLabel(
@@ -182,8 +184,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if ((watched == Edit1 || watched == Edit2) && event->type() == QEvent::FocusIn) {
         // Qt selects on Tab only; the whole text is selected whenever the
         // focus comes other than by a click.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
             static_cast<QLineEdit*>(watched)->selectAll();
+            ReportSelectionAfterFocus(static_cast<QLineEdit*>(watched));
+        }
     } else if (watched == Label11 && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && Label11->rect().contains(mouse->position().toPoint())) {

@@ -88,6 +88,7 @@ private slots:
     void tabCyclesThroughTheFocusStops();
     void editsSelectAllUnlessClicked();
     void screenReadersHearTheCaptions();
+    void editsReadAsOneRun();
     void textsReadInEveryPalette_data();
     void textsReadInEveryPalette();
 
@@ -322,17 +323,81 @@ void TestForm1::screenReadersHearTheCaptions()
             labels << label->object();
         return labels;
     };
+    const auto name = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    // The count box is heard by its caption; the price box by its name, not
+    // by the unit beside it.
     QCOMPARE(labelledBy(control("Edit1")), QList<QObject*>{control("Label1")});
-    QCOMPARE(labelledBy(control("Edit2")), QList<QObject*>{control("Label2")});
+    QCOMPARE(name(control("Edit1")), QStringLiteral("Anzahl der Tipps"));
+    QCOMPARE(labelledBy(control("Edit2")), QList<QObject*>{});
+    QCOMPARE(name(control("Edit2")), QStringLiteral("Preis in Olva"));
 
+    // The options are members of the frame, heard by their captions alone:
+    // the frame is not their label.
     QAccessibleInterface* group = QAccessible::queryAccessibleInterface(control("RadioGroup1"));
+    QCOMPARE(group->role(), QAccessible::Grouping);
     QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Gültigkeitsdauer"));
     for (int k = 1; k <= 8; ++k) {
-        QWidget* option = control(qPrintable(QStringLiteral("RadioButton%1").arg(k)));
+        auto* option
+            = static_cast<QRadioButton*>(control(qPrintable(QStringLiteral("RadioButton%1").arg(k))));
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(option);
         QCOMPARE(button->role(), QAccessible::RadioButton);
         QCOMPARE(button->parent(), group);
-        QVERIFY(labelledBy(option).contains(control("RadioGroup1")));
+        QCOMPARE(button->text(QAccessible::Name), option->text());
+        QCOMPARE(labelledBy(option), QList<QObject*>{});
+        QVERIFY(button->state().checkable);
+        QCOMPARE(bool(button->state().checked), k == 1);
+    }
+    QTest::keyClick(control("Edit1"), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY(!QAccessible::queryAccessibleInterface(control("RadioButton1"))->state().checked);
+    QAccessibleInterface* second = QAccessible::queryAccessibleInterface(control("RadioButton2"));
+    QVERIFY(second->state().checked && second->state().focused);
+}
+
+void TestForm1::editsReadAsOneRun()
+{
+    // A count typed in and the price worked out from it.
+    auto* edit1 = static_cast<QLineEdit*>(control("Edit1"));
+    auto* edit2 = static_cast<QLineEdit*>(control("Edit2"));
+    QTest::keyClicks(edit1, QStringLiteral("31"));
+    QTest::mouseClick(control("Button1"), Qt::LeftButton);
+    QVERIFY(!edit2->text().isEmpty());
+
+    for (QLineEdit* edit : {edit1, edit2}) {
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(edit);
+        QAccessibleTextInterface* text = box->textInterface();
+        QVERIFY(text && box->editableTextInterface());
+        QCOMPARE(box->role(), QAccessible::EditableText);
+        QCOMPARE(box->text(QAccessible::Value), edit->text());
+        const int length = int(edit->text().size());
+        QCOMPARE(text->characterCount(), length);
+        QCOMPARE(text->text(0, length), edit->text());
+        // Wherever a screen reader asks, the run is the whole text.
+        for (int offset = 0; offset <= length; ++offset) {
+            int start = -1;
+            int end = -1;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(std::pair(start, end), std::pair(0, length));
+        }
+        // What it reads of the selection and the caret follows the box.
+        edit->setFocus(Qt::TabFocusReason);
+        QCOMPARE(text->selectionCount(), 1);
+        int start = -1;
+        int end = -1;
+        text->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, length));
+        QTest::keyClick(edit, Qt::Key_End);
+        QCOMPARE(text->selectionCount(), 0);
+        QCOMPARE(text->cursorPosition(), length);
+        QTest::keyClick(edit, Qt::Key_Left);
+        QCOMPARE(text->cursorPosition(), length - 1);
+        QCOMPARE(text->textAtOffset(length - 1, QAccessible::CharBoundary, &start, &end),
+                 edit->text().right(1));
+        const QRect first = text->characterRect(0);
+        QCOMPARE(text->offsetAtPoint(QPoint(first.left() + 1, first.center().y())), 0);
+        QVERIFY(text->characterRect(1).left() >= first.right());
     }
 }
 

@@ -1,0 +1,226 @@
+#include "Accessibility.h"
+
+#include <QAccessibleWidget>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+// Qt 6.4's line-edit interface answers every query for text attributes with
+// an empty run at the offset asked for. Orca 43 reads a line run by run and
+// then loses its last character, so "31" is heard as "3". This one
+// reports a single run without attributes over the whole text. Qt's class is
+// not exported, so the rest of it is rebuilt here on QLineEdit's public API.
+class AccessibleLineEdit : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface {
+public:
+    explicit AccessibleLineEdit(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Value ? edit()->text() : QAccessibleWidget::text(t);
+    }
+
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t == QAccessible::Value)
+            edit()->setText(text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = true;
+        state.readOnly = edit()->isReadOnly();
+        state.selectableText = true;
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset)
+            return {};
+        return edit()->text().mid(startOffset, endOffset - startOffset);
+    }
+
+    int characterCount() const override { return int(edit()->text().size()); }
+    int cursorPosition() const override { return edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
+
+    int selectionCount() const override { return edit()->hasSelectedText() ? 1 : 0; }
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && edit()->hasSelectedText()) {
+            *startOffset = edit()->selectionStart();
+            *endOffset = edit()->selectionEnd();
+        }
+    }
+
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            edit()->deselect();
+    }
+
+    QRect characterRect(int offset) const override
+    {
+        // The public API places the caret, not a character: the character is
+        // found from the caret by the advance of the text between them.
+        const QString character = text(offset, offset + 1);
+        if (character.isEmpty())
+            return {};
+        const QFontMetrics metrics(edit()->font());
+        const QString shown = edit()->text();
+        const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset))
+            - metrics.horizontalAdvance(shown.left(edit()->cursorPosition()));
+        const QRect rect(x, caret.top(), metrics.horizontalAdvance(character), metrics.height());
+        return rect.translated(edit()->mapToGlobal(QPoint()));
+    }
+
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+    }
+
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        edit()->setCursorPosition(endIndex);
+        edit()->setCursorPosition(startIndex);
+    }
+
+    void deleteText(int startOffset, int endOffset) override
+    {
+        edit()->setText(edit()->text().remove(startOffset, endOffset - startOffset));
+    }
+
+    void insertText(int offset, const QString& text) override
+    {
+        edit()->setText(edit()->text().insert(offset, text));
+    }
+
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        edit()->setText(edit()->text().replace(startOffset, endOffset - startOffset, text));
+    }
+
+private:
+    QLineEdit* edit() const { return static_cast<QLineEdit*>(widget()); }
+};
+
+// Qt names an option button in a titled frame by the frame's caption as well
+// (a "labelled by" relation), and Orca 43 speaks that label before every
+// option the arrow keys move to, as Qt 6.4 cannot tell it that the options
+// are members of one group. This interface has Qt's relations less that one,
+// so the frame's caption is heard once, as the focus enters the frame.
+class AccessibleOptionButton : public QAccessibleWidget {
+public:
+    explicit AccessibleOptionButton(QRadioButton* button)
+        : QAccessibleWidget(button, QAccessible::RadioButton)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return button()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        state.pressed = button()->isDown();
+        return state;
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto relations = QAccessibleWidget::relations(match);
+        const QObject* frame = qobject_cast<QGroupBox*>(widget()->parentWidget());
+        relations.removeIf([frame](const QPair<QAccessibleInterface*, QAccessible::Relation>& relation) {
+            return relation.second == QAccessible::Label && relation.first->object() == frame;
+        });
+        return relations;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled())
+            names.prepend(toggleAction());
+        return names;
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == toggleAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    QRadioButton* button() const { return static_cast<QRadioButton*>(widget()); }
+};
+
+} // namespace
+
+QAccessibleInterface* AccessibleInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QLineEdit")) {
+        // Password boxes keep Qt's interface, which hides their text.
+        auto* edit = static_cast<QLineEdit*>(object);
+        return edit->echoMode() == QLineEdit::Normal ? new AccessibleLineEdit(edit) : nullptr;
+    }
+    if (className == QLatin1String("QRadioButton"))
+        return new AccessibleOptionButton(static_cast<QRadioButton*>(object));
+    return nullptr;
+}
+
+void ReportSelectionAfterFocus(QLineEdit* edit)
+{
+    QMetaObject::invokeMethod(
+        edit,
+        [edit] {
+            if (!edit->hasSelectedText())
+                return;
+            QAccessibleTextSelectionEvent event(edit, edit->selectionStart(), edit->selectionEnd());
+            event.setCursorPosition(edit->cursorPosition());
+            QAccessible::updateAccessibility(&event);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Uses the real program with the Orca screen reader, keyboard first, as a
+# blind user would: Orca and speech-dispatcher with espeak-ng on a virtual
+# X11 desktop with a window manager and a session bus of its own. The program
+# is started as usual and turns its accessibility on when it finds the screen
+# reader running. Real keys and clicks go in through xdotool; what Orca says
+# is read from its debug log, step by step.
+# Usage: screen_reader_test.sh PROGRAM
+set -euo pipefail
+program=$1
+
+for tool in dbus-run-session orca speech-dispatcher /usr/lib/speech-dispatcher-modules/sd_espeak-ng \
+    /usr/libexec/at-spi-bus-launcher script flock pgrep Xvfb openbox wmctrl xdotool; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing" >&2; exit 1; }
+done
+
+# The session bus lives as long as the test.
+if [[ -z ${LOTTOPREIS_SESSION_BUS:-} ]]; then
+    LOTTOPREIS_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+
+# Orca runs once per user and will not start beside another. Tests take
+# turns; Orca holds the lock it inherits until it has ended.
+exec 9>"${TMPDIR:-/tmp}/lottopreis-orca-$(id -u).lock"
+flock --timeout 120 9 || { echo "FAIL: another screen-reader test did not end" >&2; exit 1; }
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+    echo "FAIL: an Orca of this user is running; Orca runs once per user" >&2
+    exit 1
+fi
+
+source "$(dirname "$0")/../../tools/virtual-display.sh"
+
+# A home of the test's own: the user's settings stay out, Orca starts with
+# its defaults, and speech-dispatcher gets a configuration that works without
+# a sound server. Its default output blocks Orca after two utterances where
+# there is none; through ALSA onto the null device speech takes no time.
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher/modules" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+cat >"$HOME/.asoundrc" <<'EOF'
+pcm.!default { type null }
+EOF
+cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'EOF'
+AudioOutputMethod "alsa"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+DefaultModule espeak-ng
+DefaultLanguage "de"
+EOF
+touch "$XDG_CONFIG_HOME/speech-dispatcher/modules/espeak-ng.conf"
+# Orca speaks German, and the program writes its price with a comma.
+export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
+unset LANGUAGE QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+await wmctrl -m
+speech-dispatcher --run-single --timeout 0 --config-dir "$XDG_CONFIG_HOME/speech-dispatcher" \
+    >"$work/speech-dispatcher.log" 2>&1 &
+pids+=($!)
+
+# Orca writes its debug log in large blocks, except to a terminal: it runs on
+# one of its own, whose output is the log, flushed line by line.
+log=$work/orca.log
+script --quiet --flush --command "echo \$\$ >'$work/orca.pid'; exec orca --debug-file=/dev/stdout" \
+    /dev/null >"$log" 2>&1 </dev/null &
+pids+=($!)
+
+# The utterances so far, one a line.
+speech() {
+    tr -d '\r' <"$log" | sed -n "s/.* - SPEECH OUTPUT: '\(.*\)' *{'established.*/\1/p" | sed 's/ *$//'
+}
+heard() { speech | tail -n +"$(($1 + 1))" | grep -qxF -- "$2"; }
+# A failure shows what Orca said, too.
+fail() {
+    echo "FAIL: $*" >&2
+    speech | sed 's/^/orca: /' >&2
+    [[ -s $work/program.log ]] && sed 's/^/program: /' "$work/program.log" >&2
+    exit 1
+}
+await heard 0 "Bildschirmleser an."
+orca_pid=$(<"$work/orca.pid")
+pids+=("$orca_pid")
+
+# Each step acts, then waits until Orca has said the step's last words, and
+# a moment more for anything it might add. starts[k] is the number of
+# utterances before step k, names[k] its name.
+names=()
+starts=()
+step() {
+    local name=$1 last=$2
+    shift 2
+    names+=("$name")
+    starts+=("$(speech | wc -l)")
+    "$@"
+    await heard "${starts[-1]}" "$last"
+    sleep 0.3
+}
+start_program() {
+    "$program" >"$work/program.log" 2>&1 &
+    pids+=($!)
+    await xdotool search --onlyvisible --name '^Lottopreis$'
+    window=$(xdotool search --onlyvisible --name '^Lottopreis$' | head -n 1)
+}
+keys() { xdotool key --delay 100 "$@"; }
+typed() { xdotool type --delay 100 "$1"; }
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
+captions=("1 Woche (1 Ziehung)" "2 Wochen (2 Ziehungen)" "4 Wochen (4 Ziehungen)" "2 Monate (9 Ziehungen)"
+    "3 Monate (14 Ziehungen)" "4 Monate (19 Ziehungen)" "5 Monate (23 Ziehungen)" "6 Monate (28 Ziehungen)")
+step start "1 ausgewählt." start_program
+step "type 31" "1" typed 31
+step "Tab into the options" "ausgewählt Radioknopf" keys Tab
+step "Shift+Tab back to the count" "31 ausgewählt." keys shift+Tab
+step "Tab into the options again" "ausgewählt Radioknopf" keys Tab
+for k in 2 3 4 5 6 7 8; do
+    step "Down to option $k" "ausgewählt Radioknopf" keys Down
+done
+step "Tab to the button" "Preis errechnen Druckknopf." keys Tab
+step "Space" "Leerzeichen" keys space
+step "Tab to the price" "2125,30 ausgewählt." keys Tab
+step "click into the count" "31." click 160 26
+step "Left in the count" "1" keys Left
+step "Ctrl+Left in the count" "31" keys ctrl+Left
+step "click into the price" "2125,30." click 60 314
+step "Tab to the count" "31 ausgewählt." keys Tab
+step "type abc" "c" typed abc
+step "Tab, Tab to the button" "Preis errechnen Druckknopf." keys Tab Tab
+step "Space for the error" "OK Druckknopf." keys space
+step "Return closes the error box" "Preis errechnen Druckknopf." keys Return
+
+# Orca says goodbye as it ends.
+kill -INT "$orca_pid"
+orca_ended() { ! kill -0 "$orca_pid" 2>/dev/null; }
+within_ten_seconds orca_ended || kill -KILL "$orca_pid"
+speech >"$work/speech.txt"
+
+# The utterances of a step.
+said() {
+    local k end
+    for k in "${!names[@]}"; do [[ ${names[k]} == "$1" ]] && break; done
+    end=$( ((k + 1 < ${#starts[@]})) && echo "${starts[k + 1]}" || wc -l <"$work/speech.txt")
+    sed -n "$((starts[k] + 1)),${end}p" "$work/speech.txt"
+}
+# Fails unless Orca said the text exactly `count` times in the step.
+expect() {
+    local name=$1 count=$2 text=$3 n
+    n=$(said "$name" | grep -cxF -- "$text" || true)
+    ((n == count)) || fail "$name: Orca said '$text' $n times, not $count; it said: $(said "$name" | paste -sd'|')"
+}
+# Fails unless the values that Orca read out in the step (utterances that
+# begin with a digit) are exactly the one given: whole, and once.
+expect_value() {
+    local name=$1 value=$2 values
+    values=$(said "$name" | grep -E '^[0-9]' | paste -sd'|' || true)
+    [[ $values == "$value" ]] || fail "$name: Orca read the value as '$values', not '$value'"
+}
+expect_none() {
+    local name=$1 pattern=$2
+    ! said "$name" | grep -qE -- "$pattern" || fail "$name: Orca said '$(said "$name" | grep -E -- "$pattern" | head -n 1)'"
+}
+
+expect start 1 "Lottopreis."
+expect start 1 "Anzahl der Tipps: Text."
+expect_value start "1 ausgewählt."
+expect "type 31" 1 "3" # typing echo
+expect "type 31" 1 "1"
+for name in "Tab into the options" "Tab into the options again"; do
+    expect "$name" 1 "Gültigkeitsdauer Panel."
+    expect_none "$name" "^Gültigkeitsdauer\.?$"
+    expect "$name" 1 "${captions[0]}"
+    expect "$name" 1 "ausgewählt Radioknopf"
+done
+expect "Shift+Tab back to the count" 1 "Anzahl der Tipps: Text."
+expect_value "Shift+Tab back to the count" "31 ausgewählt."
+# The arrow keys move among the options: each is heard by its caption and
+# state, without the group's name.
+for k in 2 3 4 5 6 7 8; do
+    expect "Down to option $k" 1 "${captions[k - 1]}"
+    expect "Down to option $k" 1 "ausgewählt Radioknopf"
+    expect_none "Down to option $k" "Gültigkeitsdauer"
+done
+expect "Tab to the button" 1 "Preis errechnen Druckknopf."
+expect "Tab to the price" 1 "Preis in Olva Text."
+expect_value "Tab to the price" "2125,30 ausgewählt."
+expect_none "Tab to the price" "^Olva"
+# A click places the cursor and selects nothing.
+expect "click into the count" 1 "Anzahl der Tipps: Text."
+expect_value "click into the count" "31."
+# The caret moves by character and by word.
+expect "Left in the count" 1 "1"
+expect "Ctrl+Left in the count" 1 "31"
+expect "click into the price" 1 "Preis in Olva Text."
+expect_value "click into the price" "2125,30."
+expect "Space for the error" 1 "'abc' is not a valid floating point value."
+expect "Space for the error" 1 "OK Druckknopf."
+for name in "${names[@]}"; do echo "$name: $(said "$name" | paste -sd'|')"; done
+echo "screen reader test passed"
