@@ -8,24 +8,18 @@ build=$1
 id=$2
 version=$3
 license=$4
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../tools/package-checks.sh"
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
-    { cat "$out/cpack.log" >&2; fail "cpack -G DEB"; }
-deb=("$out"/lottopreis_"$version"_*.deb)
+make_package DEB "$build"
+deb=("$work"/lottopreis_"$version"_*.deb)
 [[ -f ${deb[0]} ]] || fail "no package lottopreis_${version}_*.deb"
 
 # No error, warning or pedantic tag. Information tags stay, among them
 # hardening-no-bindnow: the program links without -z now, which would bind
 # every symbol at start.
-lintian --pedantic --fail-on error,warning,pedantic "${deb[0]}" >"$out/lintian.txt" 2>&1 ||
-    { cat "$out/lintian.txt" >&2; fail "lintian --pedantic"; }
-! grep -E '^[EWP]: ' "$out/lintian.txt" >&2 || fail "lintian --pedantic"
+lintian --pedantic --fail-on error,warning,pedantic "${deb[0]}" >"$work/lintian.txt" 2>&1 ||
+    { cat "$work/lintian.txt" >&2; fail "lintian --pedantic"; }
+! grep -E '^[EWP]: ' "$work/lintian.txt" >&2 || fail "lintian --pedantic"
 
 field() { dpkg-deb -f "${deb[0]}" "$1"; }
 [[ $(field Package) == lottopreis ]] || fail "Package is $(field Package)"
@@ -47,17 +41,17 @@ expected="./usr/bin/lottopreis
 ./usr/share/metainfo/$id.metainfo.xml"
 [[ $files == "$expected" ]] || fail "package files differ:"$'\n'"$files"
 
-dpkg-deb -x "${deb[0]}" "$out/root"
-doc=$out/root/usr/share/doc/lottopreis
+dpkg-deb -x "${deb[0]}" "$work/root"
+doc=$work/root/usr/share/doc/lottopreis
 # The copyright file's licence paragraph is the program's licence word for
 # word, without its title and copyright line.
 head -n1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "the copyright file is not machine-readable"
 grep -qx 'Copyright: 2026 Valdrop' "$doc/copyright" || fail "the copyright file names another holder"
-awk '/^License: Expat$/ { paragraph++; next } paragraph == 2' "$doc/copyright" | sed 's/^ //; s/^\.$//' >"$out/license.txt"
-sed '1,/^Copyright /d' "$license" | sed '1{/^$/d}' | diff - "$out/license.txt" >&2 ||
+awk '/^License: Expat$/ { paragraph++; next } paragraph == 2' "$doc/copyright" | sed 's/^ //; s/^\.$//' >"$work/license.txt"
+sed '1,/^Copyright /d' "$license" | sed '1{/^$/d}' | diff - "$work/license.txt" >&2 ||
     fail "the copyright file's licence text differs from $license"
-zcat "$doc/changelog.gz" >"$out/changelog"
-[[ $(dpkg-parsechangelog -l "$out/changelog" -S Version) == "$version" ]] ||
+zcat "$doc/changelog.gz" >"$work/changelog"
+[[ $(dpkg-parsechangelog -l "$work/changelog" -S Version) == "$version" ]] ||
     fail "the changelog's latest entry is not $version"
 echo "package test passed"

@@ -11,17 +11,12 @@ set -euo pipefail
 build=$1
 ninja=$2
 version=$3
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../tools/package-checks.sh"
 
 # The commands the build runs for the program.
-"$ninja" -C "$build" -t commands lottopreis >"$out/commands.txt" || fail "$ninja cannot list the build's commands"
-grep -E '(^|[ /])[gc]\+\+ .* -c ' "$out/commands.txt" >"$out/compiles.txt" || fail "no compile commands"
-grep -E ' -o ui/lottopreis ' "$out/commands.txt" >"$out/link.txt" || fail "no link command for ui/lottopreis"
+"$ninja" -C "$build" -t commands lottopreis >"$work/commands.txt" || fail "$ninja cannot list the build's commands"
+grep -E '(^|[ /])[gc]\+\+ .* -c ' "$work/commands.txt" >"$work/compiles.txt" || fail "no compile commands"
+grep -E ' -o ui/lottopreis ' "$work/commands.txt" >"$work/link.txt" || fail "no link command for ui/lottopreis"
 while read -r command; do
     for flag in -O2 -fstack-protector-strong -Wformat -Werror=format-security -Wdate-time -D_FORTIFY_SOURCE=2 -Werror; do
         [[ " $command " == *" $flag "* ]] || fail "compiled without $flag: $command"
@@ -29,8 +24,8 @@ while read -r command; do
     for flag in -U_FORTIFY_SOURCE -fno-stack-protector -O0; do
         [[ " $command " != *" $flag "* ]] || fail "compiled with $flag: $command"
     done
-done <"$out/compiles.txt"
-link=$(<"$out/link.txt")
+done <"$work/compiles.txt"
+link=$(<"$work/link.txt")
 for flag in -Wl,-z,relro -pie; do
     [[ " $link " == *" $flag "* ]] || fail "linked without $flag: $link"
 done
@@ -38,13 +33,12 @@ done
 # does without.
 [[ $link != *now* ]] || fail "linked with -z now: $link"
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
-    { cat "$out/cpack.log" >&2; fail "cpack -G DEB"; }
-dpkg-deb -x "$out"/lottopreis_"$version"_*.deb "$out/root"
-hardening-check "$out/root/usr/bin/lottopreis" >"$out/check.txt" || true
-cat "$out/check.txt"
+make_package DEB "$build"
+dpkg-deb -x "$work"/lottopreis_"$version"_*.deb "$work/root"
+hardening-check "$work/root/usr/bin/lottopreis" >"$work/check.txt" || true
+cat "$work/check.txt"
 for line in "Position Independent Executable: yes" "Stack protected: yes" "Read-only relocations: yes" \
     "Immediate binding: no"; do
-    grep -q "^ $line" "$out/check.txt" || fail "hardening-check does not find \"$line\""
+    grep -q "^ $line" "$work/check.txt" || fail "hardening-check does not find \"$line\""
 done
 echo "hardening test passed"

@@ -10,23 +10,17 @@ version=$3
 license=$4
 config=$5
 changelog=$6
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../tools/package-checks.sh"
 
-cpack -G RPM --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
-    { cat "$out/cpack.log" >&2; fail "cpack -G RPM"; }
-rpm=("$out"/lottopreis-"$version"-1.*.rpm)
+make_package RPM "$build"
+rpm=("$work"/lottopreis-"$version"-1.*.rpm)
 rpm=${rpm[0]}
 [[ -f $rpm ]] || fail "no package lottopreis-$version-1.<arch>.rpm"
 
 # Nothing but the signature, which whoever publishes the package adds.
-rpmlint -c "$config" "$rpm" >"$out/rpmlint.txt" 2>&1 || true
-grep -q '^ *1 packages and 0 specfiles checked' "$out/rpmlint.txt" || { cat "$out/rpmlint.txt" >&2; fail "rpmlint did not run"; }
-found=$(grep -E '^[^ ]+: [EW]: ' "$out/rpmlint.txt" || true)
+rpmlint -c "$config" "$rpm" >"$work/rpmlint.txt" 2>&1 || true
+grep -q '^ *1 packages and 0 specfiles checked' "$work/rpmlint.txt" || { cat "$work/rpmlint.txt" >&2; fail "rpmlint did not run"; }
+found=$(grep -E '^[^ ]+: [EW]: ' "$work/rpmlint.txt" || true)
 [[ $found == "lottopreis.$(rpm -qp --qf '%{ARCH}' "$rpm"): E: no-signature" ]] ||
     fail "rpmlint finds more than the missing signature:"$'\n'"$found"
 
@@ -48,8 +42,8 @@ d /usr/share/licenses/lottopreis
 [[ $(query --licensefiles) == /usr/share/licenses/lottopreis/LICENSE ]] || fail "the licence is not marked %license"
 [[ $(query --docfiles) == "/usr/share/doc/lottopreis/README.md"$'\n'"/usr/share/man/man1/lottopreis.1.gz" ]] ||
     fail "the documents are: $(query --docfiles)"
-rpm2cpio "$rpm" | (mkdir "$out/root" && cd "$out/root" && cpio -idm --quiet)
-cmp "$license" "$out/root/usr/share/licenses/lottopreis/LICENSE" || fail "the packaged licence is not $license"
+rpm2cpio "$rpm" | (mkdir "$work/root" && cd "$work/root" && cpio -idm --quiet)
+cmp "$license" "$work/root/usr/share/licenses/lottopreis/LICENSE" || fail "the packaged licence is not $license"
 diff <(query --changelog) <(cat "$changelog"; echo) >&2 || fail "the changelog is not $changelog"
 
 # Requirements are what rpm finds in the executable: sonames (Qt 6 Widgets and

@@ -7,15 +7,9 @@
 set -euo pipefail
 build=$1
 stamp=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../tools/package-checks.sh"
 
-cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log" >&2; fail "cpack -G ZIP"; }
+make_package ZIP "$build"
 zips=("$work"/Lottopreis-*-win64.zip)
 [[ -f ${zips[0]} ]] || fail "cpack made no Lottopreis-<version>-win64.zip"
 unzip -q "${zips[0]}" -d "$work/zip"
