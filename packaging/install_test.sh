@@ -31,7 +31,10 @@ metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 appstreamcli validate --no-net --pedantic "$metainfo" || fail "AppStream metadata"
 license=$(sed -n 's|.*<project_license>\(.*\)</project_license>.*|\1|p' "$metainfo")
 [[ $license == MIT ]] || fail "the metadata names the licence '$license'"
-appstreamcli check-license "$license" | grep -qx "Free and Open Source: yes" || fail "AppStream does not take $license as free"
+# Read whole: grep -q would stop reading early, and under pipefail the
+# writer's broken pipe would fail the line.
+verdict=$(appstreamcli check-license "$license")
+grep -qx "Free and Open Source: yes" <<<"$verdict" || fail "AppStream does not take $license as free"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
     || fail "the metadata launches another desktop entry"
 echo "install test passed"

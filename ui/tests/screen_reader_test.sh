@@ -70,7 +70,9 @@ pids+=($!)
 speech() {
     tr -d '\r' <"$log" | sed -n "s/.* - SPEECH OUTPUT: '\(.*\)' *{'established.*/\1/p" | sed 's/ *$//'
 }
-heard() { speech | tail -n +"$(($1 + 1))" | grep -qxF -- "$2"; }
+# grep reads to the end, not -q: a writer cut off early fails the pipeline
+# under pipefail.
+heard() { speech | tail -n +"$(($1 + 1))" | grep -xF -- "$2" >/dev/null; }
 # A failure shows what Orca said, too.
 fail() {
     echo "FAIL: $*" >&2
@@ -157,7 +159,7 @@ expect_value() {
 }
 expect_none() {
     local name=$1 pattern=$2
-    ! said "$name" | grep -qE -- "$pattern" || fail "$name: Orca said '$(said "$name" | grep -E -- "$pattern" | head -n 1)'"
+    ! said "$name" | grep -E -- "$pattern" >/dev/null || fail "$name: Orca said '$(said "$name" | grep -E -- "$pattern" | head -n 1)'"
 }
 
 expect start 1 "Lottopreis."
