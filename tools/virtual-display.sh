@@ -23,10 +23,12 @@ if [[ ! -s $work/display ]]; then
 fi
 export DISPLAY=":$(head -n 1 "$work/display")"
 
-# Ends the script with a message and the program's output.
+# Ends the script with a message and the program's output, and Xvfb's if it
+# has ended.
 fail() {
     echo "FAIL: $*" >&2
     [[ -s $work/program.log ]] && sed 's/^/program: /' "$work/program.log" >&2
+    kill -0 "${pids[0]}" 2>/dev/null || sed 's/^/Xvfb, ended: /' "$work/xvfb.log" >&2
     exit 1
 }
 
