@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Accessibility.h"
+#include "FrameLines.h"
 #include "RegionalSettings.h"
 
 #include <QAccessible>
@@ -63,6 +64,7 @@ TApplication::TApplication(int& argc, char** argv)
     setDesktopFileName(QStringLiteral(LOTTOPREIS_APP_ID));
     setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
     provideTahoma();
+    DrawFrameLinesThroughCaptions();
     QAccessible::installFactory(&AccessibleInterface);
 }
 

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -57,6 +59,85 @@ double captionRoom(const QWidget* control)
     return 0; // the edits carry no caption
 }
 
+// How far a pixel is from the background, in the channel that differs most.
+int distance(QRgb pixel, QRgb background)
+{
+    return std::max({std::abs(qRed(pixel) - qRed(background)), std::abs(qGreen(pixel) - qGreen(background)),
+                     std::abs(qBlue(pixel) - qBlue(background))});
+}
+
+// A pixel drawn on the background. Fusion's frame line is faint: 27 levels
+// off a light window and 12 off a dark one, the tint inside the frame 3.
+constexpr int Visible = 6;
+
+// The first and last device pixel row of a titled frame's top line in the
+// picture of its window. A row's strength is how far nearly all of it, the
+// width between the caption and the rounded corner, stands out; the line is
+// the first run of rows that stand out, narrowed to those at least half as
+// strong as its strongest: Fusion shades the row below its line faintly, and
+// at fractional scales the line spreads over two or three rows. -1 where
+// there is no line.
+std::pair<int, int> topLine(const QImage& picture, const QGroupBox& frame, QRgb background)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(&frame);
+    option.text = frame.title();
+    option.textAlignment = frame.alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect caption
+        = frame.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &frame);
+    const double ratio = picture.devicePixelRatio();
+    const QPoint origin = frame.mapTo(frame.window(), QPoint());
+    const int left = int(std::ceil((origin.x() + caption.right() + 2) * ratio));
+    const int right = int((origin.x() + frame.width() - 8) * ratio);
+    const int top = int(std::ceil(origin.y() * ratio));
+    const int bottom = int((origin.y() + frame.height() / 2.0) * ratio);
+    const auto strength = [&](int y) {
+        std::vector<int> distances;
+        for (int x = left; x <= right; ++x)
+            distances.push_back(distance(picture.pixel(x, y), background));
+        const auto tenth = distances.begin() + std::ptrdiff_t(distances.size() / 10);
+        std::nth_element(distances.begin(), tenth, distances.end());
+        return *tenth;
+    };
+    std::vector<int> run; // the strengths of the first rows that stand out
+    int runTop = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const int rowStrength = strength(y);
+        if (rowStrength >= Visible) {
+            if (run.empty())
+                runTop = y;
+            run.push_back(rowStrength);
+        } else if (!run.empty()) {
+            break;
+        }
+    }
+    if (run.empty())
+        return {-1, -1};
+    const int peak = *std::max_element(run.begin(), run.end());
+    const auto strong = [peak](int s) { return 2 * s >= peak; };
+    const auto first = std::find_if(run.begin(), run.end(), strong);
+    const auto last = std::find_if(run.rbegin(), run.rend(), strong);
+    return {runTop + int(first - run.begin()), runTop + int(run.rend() - last) - 1};
+}
+
+// The first device pixel row, in its window, on which a control draws: its
+// own picture, without the frame it sits in.
+int firstDrawnRow(QWidget& control)
+{
+    const QImage picture = control.grab().toImage();
+    const QRgb background = control.palette().color(control.backgroundRole()).rgb();
+    const int top
+        = int(std::lround(control.mapTo(control.window(), QPoint()).y() * picture.devicePixelRatio()));
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (distance(picture.pixel(x, y), background) >= Visible)
+                return top + y;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestLayout : public QObject {
@@ -70,6 +151,8 @@ private slots:
     void controlsKeepApartAndInside();
     void designScalesByOneFactor();
     void windowStaysOnTheScreen();
+    void frameLinesClearTheirContent_data();
+    void frameLinesClearTheirContent();
 
 private:
     QWidget* control(const char* name) const { return window_->findChild<QWidget*>(QLatin1String(name)); }
@@ -167,6 +250,49 @@ void TestLayout::windowStaysOnTheScreen()
     };
     verifyAxis(frame.left(), frame.width(), 192, available.left(), available.width());
     verifyAxis(frame.top(), frame.height(), 114, available.top(), available.height());
+}
+
+void TestLayout::frameLinesClearTheirContent_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("light") << QApplication::style()->standardPalette();
+    // Adwaita's dark palette as Qt's GTK theme reads it.
+    QPalette dark = QApplication::style()->standardPalette();
+    for (const auto role : {QPalette::Window, QPalette::Button})
+        dark.setColor(role, QColor(0x32, 0x32, 0x32));
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
+    QTest::newRow("dark") << dark;
+}
+
+// What a titled frame holds is drawn below its top line, a clear row between,
+// in a light and a dark palette.
+void TestLayout::frameLinesClearTheirContent()
+{
+    QFETCH(QPalette, palette);
+    const QPalette original = QApplication::palette();
+    const auto restore = qScopeGuard([&original] { QApplication::setPalette(original); });
+    QApplication::setPalette(palette);
+    QCoreApplication::processEvents(); // the widgets hear of it from the event loop
+    const QImage picture = window_->grab().toImage();
+    const QRgb background = window_->palette().color(QPalette::Window).rgb();
+    for (const QGroupBox* frame : window_->findChildren<QGroupBox*>()) {
+        if (frame->title().isEmpty())
+            continue;
+        const auto [lineTop, lineBottom] = topLine(picture, *frame, background);
+        QVERIFY2(lineTop != -1, qPrintable(frame->objectName() + QStringLiteral(" has no top line")));
+        for (QWidget* content : frame->findChildren<QWidget*>()) {
+            const int drawn = firstDrawnRow(*content);
+            QVERIFY2(drawn > lineBottom + 1,
+                     qPrintable(QStringLiteral("%1 begins on row %2, the top line of %3 takes rows %4 to %5")
+                                    .arg(content->objectName())
+                                    .arg(drawn)
+                                    .arg(frame->objectName())
+                                    .arg(lineTop)
+                                    .arg(lineBottom)));
+        }
+    }
 }
 
 int main(int argc, char* argv[])
