@@ -214,7 +214,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return frame()->title();
+            return static_cast<QGroupBox*>(widget())->title();
         return QAccessibleWidget::text(t);
     }
 
@@ -223,16 +223,10 @@ public:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && defined(Q_OS_LINUX)
         // The options are added after the frame, which Qt asks for its
         // interface as soon as it is made.
-        if (frame()->findChild<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly))
+        if (widget()->findChild<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly))
             return QAccessible::List;
 #endif
         return QAccessible::Grouping;
-    }
-
-private:
-    QGroupBox* frame() const
-    {
-        return static_cast<QGroupBox*>(widget());
     }
 };
 

@@ -152,7 +152,7 @@ void TestActions::showsThePrice()
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // The price box announces the price with its unit, after what the screen
     // reader is saying.
-    const auto& announcements = recorder.announcements();
+    const auto& announcements = AnnouncementRecorder::announcements();
     QCOMPARE(announcements.size(), std::size_t(1));
     QCOMPARE(announcements[0].source, control(QStringLiteral("Edit2")));
     QCOMPARE(announcements[0].message, price + QStringLiteral(" Olva"));
@@ -192,7 +192,7 @@ void TestActions::badCountsAreReportedAndKeepThePrice()
     const auto boxes = clickCalculate();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // The error box is read; the price, which stays, is not announced.
-    QVERIFY(recorder.announcements().empty());
+    QVERIFY(AnnouncementRecorder::announcements().empty());
 #endif
     QCOMPARE(boxes.size(), std::size_t(1));
     QCOMPARE(boxes[0].text, message);
