@@ -197,7 +197,8 @@ private:
     QRadioButton* button() const { return static_cast<QRadioButton*>(widget()); }
 };
 
-// A titled frame, named by its caption as Qt names it. Orca 48 speaks the
+// A titled frame, named by its caption as Qt names it (the window has no
+// frame with a check box, which Qt's interface would add). Orca 48 speaks the
 // name of the first panel above an option button before the option, unless
 // the option it comes from is a member of the same group, which Qt cannot
 // tell it; it stops looking at a list. The frame of option buttons is
