@@ -197,6 +197,40 @@ private:
     QRadioButton* button() const { return static_cast<QRadioButton*>(widget()); }
 };
 
+// A titled frame, named by its caption as Qt names it (the window has no
+// frame with a check box, which Qt's interface would add). Orca 48 speaks the
+// name of the first panel above an option button before the option, unless
+// the option it comes from is a member of the same group, which Qt cannot
+// tell it; it stops looking at a list. The frame of option buttons is
+// therefore reported as a list with the Qt of Orca 48's release (6.8):
+// Orca 48 then speaks the frame's caption once, as the focus enters it, and
+// each option alone after. Orca 43, which comes with Qt 6.4, names the group
+// only by a "labelled by" relation; to it the frame stays a panel, since it
+// would call a list "Liste" and, looking past it in its "where am I"
+// command, name the window as the options' group.
+class AccessibleFrame : public QAccessibleWidget {
+public:
+    explicit AccessibleFrame(QGroupBox* frame) : QAccessibleWidget(frame, QAccessible::Grouping) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<QGroupBox*>(widget())->title();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::Role role() const override
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && defined(Q_OS_LINUX)
+        // The options are added after the frame, which Qt asks for its
+        // interface as soon as it is made.
+        if (widget()->findChild<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly))
+            return QAccessible::List;
+#endif
+        return QAccessible::Grouping;
+    }
+};
+
 } // namespace
 
 QAccessibleInterface* AccessibleInterface(const QString& className, QObject* object)
@@ -206,6 +240,8 @@ QAccessibleInterface* AccessibleInterface(const QString& className, QObject* obj
         auto* edit = static_cast<QLineEdit*>(object);
         return edit->echoMode() == QLineEdit::Normal ? new AccessibleLineEdit(edit) : nullptr;
     }
+    if (className == QLatin1String("QGroupBox"))
+        return new AccessibleFrame(static_cast<QGroupBox*>(object));
     if (className == QLatin1String("QRadioButton"))
         return new AccessibleOptionButton(static_cast<QRadioButton*>(object));
     return nullptr;

@@ -1,5 +1,5 @@
-// What screen readers are told about the window's line edits and option
-// buttons, where Qt's own accessible interfaces mislead them.
+// What screen readers are told about the window's line edits, option buttons
+// and frames, where Qt's own accessible interfaces mislead them.
 #pragma once
 
 class QAccessibleInterface;
@@ -7,8 +7,8 @@ class QLineEdit;
 class QObject;
 class QString;
 
-// The program's own accessible interface for a line edit or an option
-// button, or null for any other class, which keeps Qt's. A factory for
+// The program's own accessible interface for a line edit, an option button
+// or a frame, or null for any other class, which keeps Qt's. A factory for
 // QAccessible::installFactory.
 QAccessibleInterface* AccessibleInterface(const QString& className, QObject* object);
 

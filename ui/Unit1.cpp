@@ -6,6 +6,7 @@
 #include "DesignFit.h"
 #include "pricing.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -249,6 +250,13 @@ void TForm1::Button1Click()
     const double count = pricing::ReadTipCount(Edit1->text().toStdString(), separator);
     const double price = pricing::CalculatePrice(count, checkedOption());
     Edit2->setText(QString::fromStdString(pricing::FormatPrice(price, separator)));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Screen readers speak the price as it is worked out, once they have
+    // said what they are saying; the focus stays on the button.
+    QAccessibleAnnouncementEvent announcement(Edit2, Edit2->text() + u' ' + Label2->text());
+    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&announcement);
+#endif
 }
 
 void TForm1::Label11Click()

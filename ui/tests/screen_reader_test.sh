@@ -108,18 +108,39 @@ keys() { xdotool key --delay 100 "$@"; }
 typed() { xdotool type --delay 100 "$1"; }
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
+# What Orca calls things, and how it speaks an option it moves to: Orca 43
+# (Debian 12) says the caption, then the state and role; Orca 48 (Debian 13)
+# says them in one. The group's name comes once, as the focus enters the
+# frame: Orca 43 names it a panel, Orca 48 names it alone.
+orca_version=$(orca --version 2>/dev/null | grep -oE '[0-9]+' | head -n 1)
+if ((orca_version >= 48)); then
+    push_button=Knopf group=Gültigkeitsdauer
+    option_heard() { echo "${captions[$1 - 1]} ausgewählt Radioknopf."; }
+else
+    push_button=Druckknopf group="Gültigkeitsdauer Panel."
+    option_heard() { echo "ausgewählt Radioknopf"; }
+fi
 captions=("1 Woche (1 Ziehung)" "2 Wochen (2 Ziehungen)" "4 Wochen (4 Ziehungen)" "2 Monate (9 Ziehungen)"
     "3 Monate (14 Ziehungen)" "4 Monate (19 Ziehungen)" "5 Monate (23 Ziehungen)" "6 Monate (28 Ziehungen)")
 step start "1 ausgewählt." start_program
 step "type 31" "1" typed 31
-step "Tab into the options" "ausgewählt Radioknopf" keys Tab
+step "Tab into the options" "$(option_heard 1)" keys Tab
 step "Shift+Tab back to the count" "31 ausgewählt." keys shift+Tab
-step "Tab into the options again" "ausgewählt Radioknopf" keys Tab
+step "Tab into the options again" "$(option_heard 1)" keys Tab
 for k in 2 3 4 5 6 7 8; do
-    step "Down to option $k" "ausgewählt Radioknopf" keys Down
+    step "Down to option $k" "$(option_heard "$k")" keys Down
 done
-step "Tab to the button" "Preis errechnen Druckknopf." keys Tab
-step "Space" "Leerzeichen" keys space
+# Orca's "where am I" (the keypad's Enter in its desktop layout) tells the
+# option with its state: Orca 43 with the group's name, Orca 48 with its
+# place among the options (pressed twice, it names the group, too).
+if ((orca_version >= 48)); then
+    step "where am I" "8 von 8" keys KP_Enter
+else
+    step "where am I" "ausgewählt." keys KP_Enter
+fi
+step "Tab to the button" "Preis errechnen $push_button." keys Tab
+# Orca 48 speaks the price as it is announced.
+step "Space" "$( ((orca_version >= 48)) && echo "2125,30 Olva" || echo Leerzeichen)" keys space
 step "Tab to the price" "2125,30 ausgewählt." keys Tab
 step "click into the count" "31." click 160 26
 step "Left in the count" "1" keys Left
@@ -127,9 +148,9 @@ step "Ctrl+Left in the count" "31" keys ctrl+Left
 step "click into the price" "2125,30." click 60 314
 step "Tab to the count" "31 ausgewählt." keys Tab
 step "type abc" "c" typed abc
-step "Tab, Tab to the button" "Preis errechnen Druckknopf." keys Tab Tab
-step "Space for the error" "OK Druckknopf." keys space
-step "Return closes the error box" "Preis errechnen Druckknopf." keys Return
+step "Tab, Tab to the button" "Preis errechnen $push_button." keys Tab Tab
+step "Space for the error" "OK $push_button." keys space
+step "Return closes the error box" "Preis errechnen $push_button." keys Return
 
 # Orca says goodbye as it ends.
 kill -INT "$orca_pid"
@@ -157,6 +178,18 @@ expect_value() {
     values=$(said "$name" | grep -E '^[0-9]' | paste -sd'|' || true)
     [[ $values == "$value" ]] || fail "$name: Orca read the value as '$values', not '$value'"
 }
+# Fails unless Orca said the option, caption and state, once in the step.
+expect_option() {
+    local name=$1 k=$2
+    ((orca_version >= 48)) || expect "$name" 1 "${captions[k - 1]}"
+    expect "$name" 1 "$(option_heard "$k")"
+}
+# Fails unless exactly one utterance of the step holds the text.
+expect_once() {
+    local name=$1 text=$2 n
+    n=$(said "$name" | grep -cF -- "$text" || true)
+    ((n == 1)) || fail "$name: Orca said '$text' in $n utterances, not once; it said: $(said "$name" | paste -sd'|')"
+}
 expect_none() {
     local name=$1 pattern=$2
     ! said "$name" | grep -E -- "$pattern" >/dev/null || fail "$name: Orca said '$(said "$name" | grep -E -- "$pattern" | head -n 1)'"
@@ -168,21 +201,36 @@ expect_value start "1 ausgewählt."
 expect "type 31" 1 "3" # typing echo
 expect "type 31" 1 "1"
 for name in "Tab into the options" "Tab into the options again"; do
-    expect "$name" 1 "Gültigkeitsdauer Panel."
-    expect_none "$name" "^Gültigkeitsdauer\.?$"
-    expect "$name" 1 "${captions[0]}"
-    expect "$name" 1 "ausgewählt Radioknopf"
+    # The group's name, once.
+    expect "$name" 1 "$group"
+    expect_once "$name" "Gültigkeitsdauer"
+    expect_option "$name" 1
 done
 expect "Shift+Tab back to the count" 1 "Anzahl der Tipps: Text."
 expect_value "Shift+Tab back to the count" "31 ausgewählt."
 # The arrow keys move among the options: each is heard by its caption and
 # state, without the group's name.
 for k in 2 3 4 5 6 7 8; do
-    expect "Down to option $k" 1 "${captions[k - 1]}"
-    expect "Down to option $k" 1 "ausgewählt Radioknopf"
+    expect_option "Down to option $k" "$k"
     expect_none "Down to option $k" "Gültigkeitsdauer"
 done
-expect "Tab to the button" 1 "Preis errechnen Druckknopf."
+# "where am I" names no other group than the options' own: not the window,
+# nor a list.
+if ((orca_version >= 48)); then
+    expect "where am I" 1 "${captions[7]} ausgewählt Radioknopf."
+    expect "where am I" 1 "8 von 8"
+else
+    expect "where am I" 1 "Gültigkeitsdauer."
+    expect "where am I" 1 "${captions[7]} Radioknopf."
+    expect "where am I" 1 "ausgewählt."
+fi
+expect_none "where am I" "Lottopreis|Liste"
+expect "Tab to the button" 1 "Preis errechnen $push_button."
+if ((orca_version >= 48)); then
+    expect Space 1 "2125,30 Olva"
+else
+    expect_none Space "Olva"
+fi
 expect "Tab to the price" 1 "Preis in Olva Text."
 expect_value "Tab to the price" "2125,30 ausgewählt."
 expect_none "Tab to the price" "^Olva"
@@ -195,6 +243,8 @@ expect "Ctrl+Left in the count" 1 "31"
 expect "click into the price" 1 "Preis in Olva Text."
 expect_value "click into the price" "2125,30."
 expect "Space for the error" 1 "'abc' is not a valid floating point value."
-expect "Space for the error" 1 "OK Druckknopf."
+expect "Space for the error" 1 "OK $push_button."
+# The error box is read, and no price is announced.
+expect_none "Space for the error" "Olva"
 for name in "${names[@]}"; do echo "$name: $(said "$name" | paste -sd'|')"; done
 echo "screen reader test passed"

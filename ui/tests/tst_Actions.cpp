@@ -2,6 +2,7 @@
 #include "MessageBoxes.h"
 #include "Unit1.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,41 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// What screen readers are asked to announce while it lives. Qt takes a plain
+// function as its update handler, so the record is kept in one place.
+struct Announcement {
+    QObject* source;
+    QString message;
+    QAccessible::AnnouncementPoliteness politeness;
+};
+
+class AnnouncementRecorder {
+public:
+    AnnouncementRecorder()
+    {
+        announcements().clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+            if (event->type() == QAccessible::Announcement) {
+                const auto* announcement = static_cast<QAccessibleAnnouncementEvent*>(event);
+                announcements().push_back(
+                    {announcement->object(), announcement->message(), announcement->politeness()});
+            }
+        });
+    }
+    ~AnnouncementRecorder() { QAccessible::installUpdateHandler(nullptr); }
+    AnnouncementRecorder(const AnnouncementRecorder&) = delete;
+    AnnouncementRecorder& operator=(const AnnouncementRecorder&) = delete;
+
+    static std::vector<Announcement>& announcements()
+    {
+        static std::vector<Announcement> announcements;
+        return announcements;
+    }
+};
+#endif
 
 // Receives the addresses the window asks the desktop to open.
 class UrlReceiver : public QObject {
@@ -107,9 +143,21 @@ void TestActions::showsThePrice()
     QFETCH(QString, price);
     typeCount(count);
     QTest::mouseClick(control(QStringLiteral("RadioButton%1").arg(option)), Qt::LeftButton);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    const AnnouncementRecorder recorder;
+#endif
     QCOMPARE(clickCalculate().size(), std::size_t(0));
     QCOMPARE(this->price(), price);
     QCOMPARE(control<QLineEdit>(QStringLiteral("Edit1"))->text(), count);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The price box announces the price with its unit, after what the screen
+    // reader is saying.
+    const auto& announcements = AnnouncementRecorder::announcements();
+    QCOMPARE(announcements.size(), std::size_t(1));
+    QCOMPARE(announcements[0].source, control(QStringLiteral("Edit2")));
+    QCOMPARE(announcements[0].message, price + QStringLiteral(" Olva"));
+    QCOMPARE(announcements[0].politeness, QAccessible::AnnouncementPoliteness::Polite);
+#endif
 }
 
 void TestActions::badCountsAreReportedAndKeepThePrice_data()
@@ -138,7 +186,14 @@ void TestActions::badCountsAreReportedAndKeepThePrice()
     QCOMPARE(price(), QStringLiteral("4,80"));
 
     typeCount(count);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    const AnnouncementRecorder recorder;
+#endif
     const auto boxes = clickCalculate();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The error box is read; the price, which stays, is not announced.
+    QVERIFY(AnnouncementRecorder::announcements().empty());
+#endif
     QCOMPARE(boxes.size(), std::size_t(1));
     QCOMPARE(boxes[0].text, message);
     QCOMPARE(boxes[0].icon, QMessageBox::Critical);

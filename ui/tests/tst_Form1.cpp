@@ -334,10 +334,19 @@ void TestForm1::screenReadersHearTheCaptions()
     QCOMPARE(name(control("Edit2")), QStringLiteral("Preis in Olva"));
 
     // The options are members of the frame, heard by their captions alone:
-    // the frame is not their label.
+    // the frame is not their label. Where Orca 48 reads it, the frame of
+    // options is a list, at which Orca stops looking for the group's name.
     QAccessibleInterface* group = QAccessible::queryAccessibleInterface(control("RadioGroup1"));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && defined(Q_OS_LINUX)
+    QCOMPARE(group->role(), QAccessible::List);
+#else
     QCOMPARE(group->role(), QAccessible::Grouping);
+#endif
     QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Gültigkeitsdauer"));
+    // The frames of texts are groupings named by their captions.
+    QAccessibleInterface* notes = QAccessible::queryAccessibleInterface(control("GroupBox1"));
+    QCOMPARE(notes->role(), QAccessible::Grouping);
+    QCOMPARE(notes->text(QAccessible::Name), QStringLiteral("Hinweise"));
     for (int k = 1; k <= 8; ++k) {
         auto* option
             = static_cast<QRadioButton*>(control(qPrintable(QStringLiteral("RadioButton%1").arg(k))));
