@@ -1,5 +1,6 @@
 # Read by cpack for each generator: one package of the program's files and
-# the documents of the package format being made.
+# the documents of the package format being made, dated by the source.
+include(${CMAKE_CURRENT_LIST_DIR}/source-date.cmake)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)

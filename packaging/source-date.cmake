@@ -1,12 +1,10 @@
-# Run by cpack after it has installed the files into its staging folder and
-# before it makes a package (CPACK_PRE_BUILD_SCRIPTS): dates the package by
-# the source, not by the clock, so that the same commit gives the same
-# package. The date is SOURCE_DATE_EPOCH where the environment sets it (as
+# Read by cpack before it installs anything (from CPACK_PROJECT_CONFIG_FILE):
+# the one date the packages carry, so that the same commit gives the same
+# packages. It is SOURCE_DATE_EPOCH where the environment sets it (as
 # distributions' builders do), else the last commit's date, else, in a
-# source tree without git, the newest entry of the Debian changelog.
-# Every staged file and folder gets that date, which the NSIS installer, the
-# zip and the RPM take from the files (a checkout dates them by the time of
-# the checkout); the DEB generator and rpmbuild read SOURCE_DATE_EPOCH.
+# source tree without git, the newest entry of the Debian changelog. CPack's
+# DEB and archive generators, rpmbuild and MinGW-w64's strip (for the PE
+# header of what it strips) read it from the environment.
 if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
     find_program(_git git)
     set(_date "")
@@ -24,5 +22,7 @@ if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
     endif()
     set(ENV{SOURCE_DATE_EPOCH} "${_date}")
 endif()
-execute_process(COMMAND find "${CPACK_TEMPORARY_DIRECTORY}" -depth -exec touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" {} +
-                COMMAND_ERROR_IS_FATAL ANY)
+# The NSIS installer, the zip and the RPM take each file's date from the
+# staged file, which has its source file's (a checkout's time) or the
+# build's: all get the one date once staged.
+list(APPEND CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/date-staged-files.cmake)
