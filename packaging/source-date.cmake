@@ -22,6 +22,8 @@ if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
     endif()
     set(ENV{SOURCE_DATE_EPOCH} "${_date}")
 endif()
+# The zip's entries carry their dates in local time too.
+set(ENV{TZ} UTC0)
 # The NSIS installer, the zip and the RPM take each file's date from the
 # staged file, which has its source file's (a checkout's time) or the
 # build's: all get the one date once staged.
