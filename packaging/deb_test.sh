@@ -25,9 +25,14 @@ field() { dpkg-deb -f "${deb[0]}" "$1"; }
 [[ $(field Package) == lottopreis ]] || fail "Package is $(field Package)"
 [[ $(field Version) == "$version" ]] || fail "Version is $(field Version)"
 [[ $(field Recommends) == "fonts-wine, xdg-utils, qt6-wayland" ]] || fail "Recommends is $(field Recommends)"
-# Found by dpkg-shlibdeps from the executable.
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6; do
-    [[ $(field Depends) == *"$library "* ]] || fail "Depends lacks $library: $(field Depends)"
+# Found by dpkg-shlibdeps from the executable: the packages that hold the
+# libraries it links, by whatever name the release gives them (Debian 13
+# calls Qt's libqt6core6t64, Debian 12 libqt6core6).
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for library in libQt6Widgets.so.6 libQt6Gui.so.6 libQt6Core.so.6 libstdc++.so.6; do
+    holder=$(dpkg-query -S "/usr/lib/$multiarch/$library") || fail "no package holds $library"
+    holder=${holder%%:*}
+    [[ ", $(field Depends)" == *", $holder "* ]] || fail "Depends lacks $holder ($library): $(field Depends)"
 done
 
 files=$(dpkg-deb -c "${deb[0]}" | awk '$1 !~ /^d/ {print $NF}' | sort)

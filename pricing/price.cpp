@@ -54,6 +54,8 @@ double CalculatePrice(double N, const TValidityOption& option)
 
     // To whole tenths through a signed 64-bit integer, as the price is kept.
     const double tenths = roundHalfEven(P * 10);
+    // Written so that NaN, which fails every comparison, is out of range too.
+    // NOLINTNEXTLINE(readability-simplify-boolean-expr)
     if (!(tenths >= Int64Min && tenths < Int64Limit))
         throw InvalidOperationError();
     return tenths / 10;

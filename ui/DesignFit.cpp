@@ -47,7 +47,7 @@ bool captionFits(const QWidget* control, const QSize& size)
 bool captionsFit(const QWidget& window, double factor)
 {
     const QList<QWidget*> controls = window.findChildren<QWidget*>();
-    return std::all_of(controls.begin(), controls.end(), [&](const QWidget* control) {
+    return std::ranges::all_of(controls, [&](const QWidget* control) {
         const QRect box = Scaled(control->geometry(), factor);
         const auto* label = qobject_cast<const QLabel*>(control);
         if (!label || label->wordWrap())
@@ -59,7 +59,7 @@ bool captionsFit(const QWidget& window, double factor)
         if (!Scaled(parent->rect(), factor).contains(text))
             return false;
         const QList<QWidget*> siblings = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        return std::none_of(siblings.begin(), siblings.end(), [&](const QWidget* sibling) {
+        return std::ranges::none_of(siblings, [&](const QWidget* sibling) {
             return !sibling->geometry().intersects(label->geometry())
                 && Scaled(sibling->geometry(), factor).intersects(text);
         });

@@ -38,8 +38,11 @@ files_of_prefix >"$work/before.txt"
 wine "$installer" /S || fail "the silent installation ended with $?"
 wineserver -w
 dir=$WINEPREFIX/drive_c/Program\ Files/Lottopreis
+# The Windows style is qwindowsvistastyle up to Qt 6.6, qmodernwindowsstyle after.
+style=styles/qwindowsvistastyle.dll
+[[ -f $dir/$style ]] || style=styles/qmodernwindowsstyle.dll
 for file in Lottopreis.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
-    styles/qwindowsvistastyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll Uninstall.exe \
+    "$style" libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll Uninstall.exe \
     LICENSE.txt THIRD-PARTY-NOTICES.txt licenses/LGPL-3.txt licenses/GPL-3.txt \
     licenses/GCC-RUNTIME-LIBRARY-EXCEPTION.txt licenses/qt6-base.txt licenses/mingw-w64.txt; do
     [[ -f $dir/$file ]] || fail "the installer did not put $file into C:\\Program Files\\Lottopreis"

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -45,7 +46,7 @@ std::string spell(std::string_view pattern, const Separator& separator)
     return text;
 }
 
-enum class Outcome { Value, ConversionError, OverflowError };
+enum class Outcome : std::uint8_t { Value, ConversionError, OverflowError };
 
 struct ReadCase {
     std::string pattern;
