@@ -114,10 +114,10 @@ std::pair<int, int> topLine(const QImage& picture, const QGroupBox& frame, QRgb 
     }
     if (run.empty())
         return {-1, -1};
-    const int peak = *std::max_element(run.begin(), run.end());
+    const int peak = std::ranges::max(run);
     const auto strong = [peak](int s) { return 2 * s >= peak; };
-    const auto first = std::find_if(run.begin(), run.end(), strong);
-    const auto last = std::find_if(run.rbegin(), run.rend(), strong);
+    const auto first = std::ranges::find_if(run, strong);
+    const auto last = std::ranges::find_if(run.rbegin(), run.rend(), strong);
     return {runTop + int(first - run.begin()), runTop + int(run.rend() - last) - 1};
 }
 
