@@ -4,7 +4,7 @@
 # order the file system lists a folder, which differs between file systems.
 # For the installer this names every file, folder by folder, in the lexical
 # order file(GLOB_RECURSE) gives, so that it is the same wherever it is made;
-# the zip's members are sorted after it is made (zip-members.cmake).
+# the zip's members are sorted after it is made (packaging/package-members.cmake).
 if(CPACK_GENERATOR STREQUAL "NSIS")
     file(GLOB_RECURSE _files LIST_DIRECTORIES false RELATIVE "${CPACK_TEMPORARY_DIRECTORY}"
          "${CPACK_TEMPORARY_DIRECTORY}/*")
