@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 #include <QtGlobal>
@@ -22,6 +24,23 @@ int ordinaryEditHeight(const QWidget* widget)
     return edit ? edit->sizeHint().height() : 0;
 }
 
+// How far a frame's caption, in the given box, moves up to leave a clear row
+// between its text, centred in the box, and the highest of the frame's
+// children; never above the frame's top.
+int captionRaise(const QRect& caption, const QFontMetrics& metrics, const QWidget* frame)
+{
+    if (!frame)
+        return 0;
+    int contentTop = frame->height();
+    for (const QObject* child : frame->children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget && !widget->isWindow() && !widget->isHidden())
+            contentTop = std::min(contentTop, widget->y());
+    }
+    const int textBottom = caption.top() + (caption.height() + metrics.height()) / 2 - 1;
+    return std::clamp(textBottom - (contentTop - 2), 0, std::max(0, caption.top()));
+}
+
 // The application's style, drawing the controls at the design's sizes.
 class DesignStyle : public QProxyStyle {
 public:
@@ -31,8 +50,7 @@ public:
     DesignStyle()
         : frameLinesThroughCaptions_(baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive)
                                      == 0)
-    {
-    }
+    { }
 #endif
 
     // A short edit: the style's edit of ordinary height, drawn on its own,
@@ -86,38 +104,65 @@ public:
                              -std::min(room, tallOption.rect.bottom() - tallText.bottom()));
     }
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // Fusion before Qt 6.8 draws a frame as its caption above the box, and
-    // the box from an image whose line is its second row, the row below the
-    // caption. This draws the same image up to the caption's middle, cut
-    // where the caption is, and the caption 8 px in from the left, as the
-    // Windows style does. Frames with a check box it leaves to Fusion.
+    // An option button narrower than its style asks for: drawn as in that
+    // width, as far as the button reaches, so that a style that keeps a
+    // margin after the caption (Kvantum) does not cut the caption short.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        const auto* radioButton = qobject_cast<const QRadioButton*>(widget);
+        const int asked
+            = element == CE_RadioButton && button && radioButton ? radioButton->sizeHint().width() : 0;
+        if (option->rect.width() >= asked || option->direction != Qt::LeftToRight) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionButton wide = *button;
+        wide.rect.setWidth(asked);
+        painter->save();
+        painter->setClipRect(option->rect, Qt::IntersectClip);
+        QProxyStyle::drawControl(element, &wide, painter, widget);
+        painter->restore();
+    }
+
+    // A titled frame whose caption would come closer to the frame's content
+    // than a clear row (Breeze puts it lower than the Windows style does):
+    // the frame as the style draws it, the caption moved up.
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
     {
         const auto* frame = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
-        if (!frameLinesThroughCaptions_ || control != CC_GroupBox || !frame || frame->text.isEmpty()
-            || (frame->subControls & (SC_GroupBoxFrame | SC_GroupBoxCheckBox)) != SC_GroupBoxFrame) {
+        if (control != CC_GroupBox || !frame || frame->text.isEmpty()) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
             return;
         }
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        if (frameLinesThroughCaptions_
+            && (frame->subControls & (SC_GroupBoxFrame | SC_GroupBoxCheckBox)) == SC_GroupBoxFrame) {
+            drawFrameLineThroughCaption(*frame, painter, widget);
+            return;
+        }
+#endif
         const QRect caption = subControlRect(CC_GroupBox, frame, SC_GroupBoxLabel, widget);
-        QRect box = frame->rect;
-        box.setTop(caption.center().y() - 1);
-        // The gap for the caption goes down to the line's shading only: the
-        // box's faint tint stays under the caption.
-        QRect gap = caption.adjusted(-2, 0, 2, 0);
-        gap.setBottom(box.top() + 2);
-        painter->save();
-        painter->setClipRegion(QRegion(frame->rect).subtracted(gap));
-        qDrawBorderPixmap(painter, box, QMargins(6, 6, 6, 6), boxImage_);
-        painter->restore();
-
+        const int raise = captionRaise(caption, frame->fontMetrics, widget);
+        if (raise == 0) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionGroupBox frameOnly = *frame;
+        frameOnly.subControls &= ~(SC_GroupBoxLabel | SC_GroupBoxCheckBox);
+        QProxyStyle::drawComplexControl(control, &frameOnly, painter, widget);
         QStyleOptionGroupBox captionOnly = *frame;
         captionOnly.subControls &= ~SC_GroupBoxFrame;
+        painter->save();
+        painter->translate(0, -raise);
         QProxyStyle::drawComplexControl(control, &captionOnly, painter, widget);
+        painter->restore();
     }
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // The caption 8 px in from the left, as the Windows style puts it.
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
                          const QWidget* widget) const override
     {
@@ -131,8 +176,33 @@ public:
     }
 
 private:
+    // Fusion before Qt 6.8 draws a frame as its caption above the box, and
+    // the box from an image whose line is its second row, the row below the
+    // caption. This draws the same image up to the caption's middle, cut
+    // where the caption is, then the caption. Frames with a check box it
+    // leaves to Fusion.
+    void drawFrameLineThroughCaption(const QStyleOptionGroupBox& frame, QPainter* painter,
+                                     const QWidget* widget) const
+    {
+        const QRect caption = subControlRect(CC_GroupBox, &frame, SC_GroupBoxLabel, widget);
+        QRect box = frame.rect;
+        box.setTop(caption.center().y() - 1);
+        // The gap for the caption goes down to the line's shading only: the
+        // box's faint tint stays under the caption.
+        QRect gap = caption.adjusted(-2, 0, 2, 0);
+        gap.setBottom(box.top() + 2);
+        painter->save();
+        painter->setClipRegion(QRegion(frame.rect).subtracted(gap));
+        qDrawBorderPixmap(painter, box, QMargins(6, 6, 6, 6), boxImage_);
+        painter->restore();
+
+        QStyleOptionGroupBox captionOnly = frame;
+        captionOnly.subControls &= ~SC_GroupBoxFrame;
+        QProxyStyle::drawComplexControl(CC_GroupBox, &captionOnly, painter, widget);
+    }
+
     static constexpr int CaptionInset = 8;
-    bool frameLinesThroughCaptions_ = false;
+    const bool frameLinesThroughCaptions_;
     const QPixmap boxImage_{QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png")};
 #endif
 };
