@@ -104,9 +104,10 @@ public:
                              -std::min(room, tallOption.rect.bottom() - tallText.bottom()));
     }
 
-    // An option button narrower than its style asks for: drawn as in that
-    // width, as far as the button reaches, so that a style that keeps a
-    // margin after the caption (Kvantum) does not cut the caption short.
+    // An option button no wider than its style asks for: drawn as in that
+    // width and a pixel more, for the fraction that text takes beyond it
+    // on a scaled screen, as far as the button reaches. So a style that
+    // keeps a margin after the caption (Kvantum) does not cut it short.
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
@@ -114,12 +115,12 @@ public:
         const auto* radioButton = qobject_cast<const QRadioButton*>(widget);
         const int asked
             = element == CE_RadioButton && button && radioButton ? radioButton->sizeHint().width() : 0;
-        if (option->rect.width() >= asked || option->direction != Qt::LeftToRight) {
+        if (option->rect.width() > asked || option->direction != Qt::LeftToRight) {
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
         QStyleOptionButton wide = *button;
-        wide.rect.setWidth(asked);
+        wide.rect.setWidth(asked + 1);
         painter->save();
         painter->setClipRect(option->rect, Qt::IntersectClip);
         QProxyStyle::drawControl(element, &wide, painter, widget);
