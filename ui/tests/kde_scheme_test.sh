@@ -1,17 +1,14 @@
 #!/usr/bin/env bash
-# Runs a program as on a KDE Plasma desktop: on a virtual X11 display with a
-# window manager, KDE's platform theme and the colour scheme named, read from
-# its file as Plasma's settings apply it.
+# Runs a program as on a KDE Plasma desktop: on a virtual X11 display, with
+# KDE's platform theme and the colour scheme named, read from its file as
+# Plasma's settings apply it. There is no window manager: a program that
+# needs its window active activates it itself.
 # Usage: kde_scheme_test.sh SCHEME PROGRAM [ARGUMENTS...]
 set -euo pipefail
 scheme=$1
 shift
 
 source "$(dirname "$0")/../../tools/virtual-display.sh"
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-await wmctrl -m
 
 mkdir -p "$work/config"
 cp "/usr/share/color-schemes/$scheme.colors" "$work/config/kdeglobals"

@@ -171,6 +171,8 @@ void TestStyles::init()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     window_ = new TForm1;
     window_->show();
+    // On X11 without a window manager nothing else activates it.
+    window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_));
     QTest::keyClicks(control("Edit1"), QStringLiteral("31"));
     QTest::mouseClick(control("RadioButton8"), Qt::LeftButton);
@@ -185,13 +187,14 @@ void TestStyles::init()
     // they draw the change: the window is pictured once it stays the same
     // for half a second.
     QImage before = window_->grab().toImage();
-    for (int tries = 0; tries < 20; ++tries) {
+    bool settled = false;
+    for (int tries = 0; tries < 20 && !settled; ++tries) {
         QTest::qWait(500);
         QImage after = window_->grab().toImage();
-        if (after == before)
-            break;
+        settled = after == before;
         before = std::move(after);
     }
+    QVERIFY2(settled, "the window keeps changing");
 }
 
 void TestStyles::cleanup()
