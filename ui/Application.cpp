@@ -1,7 +1,7 @@
 #include "Application.h"
 
 #include "Accessibility.h"
-#include "FrameLines.h"
+#include "DesignStyle.h"
 #include "RegionalSettings.h"
 
 #include <QAccessible>
@@ -64,7 +64,7 @@ TApplication::TApplication(int& argc, char** argv)
     setDesktopFileName(QStringLiteral(LOTTOPREIS_APP_ID));
     setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
     provideTahoma();
-    DrawFrameLinesThroughCaptions();
+    UseDesignStyle();
     QAccessible::installFactory(&AccessibleInterface);
 }
 
