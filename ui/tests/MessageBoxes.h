@@ -33,7 +33,7 @@ inline std::vector<SeenBox> dismissBoxesDuring(const std::function<void()>& acti
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        SeenBox record{box->windowTitle(),    box->text(),           box->icon(), {},
+        SeenBox record{box->windowTitle(),    box->text(),          box->icon(), {},
                        box->windowModality(), box->frameGeometry(), false};
         for (QLabel* label : box->findChildren<QLabel*>()) {
             if (label->text() == box->text())
