@@ -114,7 +114,7 @@ orca_settled() {
 # the number of utterances before step k, names[k] its name, late[k] the
 # number of keys Orca answered late in it, told in the output.
 starts=()
-late_keys() { grep -c 'keyEventError.*NoReply' "$work/program.log" || true; }
+late_keys() { grep -sc 'keyEventError.*NoReply' "$work/program.log" || true; }
 step() {
     local name=$1 last=$2 before
     shift 2
