@@ -133,8 +133,39 @@ start_program() {
     await xdotool search --onlyvisible --name '^Lottopreis$'
     window=$(xdotool search --onlyvisible --name '^Lottopreis$' | head -n 1)
 }
-keys() { xdotool key --delay 100 "$@"; }
-typed() { xdotool type --delay 100 "$1"; }
+# One key after the other, each once Orca has settled from the one before (a
+# key that comes while Orca is still at work is answered late, above). Of a
+# combination, the modifiers go down first and the key only once Orca has
+# taken them in: sent at once, a key that Qt's bridge holds back behind a
+# modifier that Orca answers late goes through with it, unanswered.
+keys() {
+    local key first=true modifiers
+    for key in "$@"; do
+        $first || await orca_settled
+        first=false
+        modifiers=()
+        while [[ $key == *+* ]]; do
+            modifiers+=("${key%%+*}")
+            key=${key#*+}
+        done
+        if ((${#modifiers[@]})); then
+            xdotool keydown "${modifiers[@]}"
+            await orca_settled
+            xdotool key "$key" keyup "${modifiers[@]}"
+        else
+            xdotool key "$key"
+        fi
+    done
+}
+# A key pressed twice within the time Orca takes for a double press.
+twice() { xdotool key --delay 100 "$1" "$1"; }
+typed() {
+    local k
+    for ((k = 0; k < ${#1}; k++)); do
+        ((k == 0)) || await orca_settled
+        xdotool type "${1:k:1}"
+    done
+}
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
 # What Orca calls things, and how it speaks an option it moves to: Orca 43
@@ -171,7 +202,7 @@ done
 # place among the options (pressed twice, it names the group, too). Orca 51
 # tells the place only when pressed twice, in its detailed "where am I".
 if ((orca_version >= 51)); then
-    step "where am I" "8 von 8" keys KP_Enter KP_Enter
+    step "where am I" "8 von 8" twice KP_Enter
 elif ((orca_version >= 48)); then
     step "where am I" "8 von 8" keys KP_Enter
 else
