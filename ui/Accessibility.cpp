@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 
 namespace {
@@ -198,16 +199,20 @@ private:
 };
 
 // A titled frame, named by its caption as Qt names it (the window has no
-// frame with a check box, which Qt's interface would add). Orca 48 speaks the
-// name of the first panel above an option button before the option, unless
-// the option it comes from is a member of the same group, which Qt cannot
-// tell it; it stops looking at a list. The frame of option buttons is
-// therefore reported as a list with the Qt of Orca 48's release (6.8):
-// Orca 48 then speaks the frame's caption once, as the focus enters it, and
-// each option alone after. Orca 43, which comes with Qt 6.4, names the group
-// only by a "labelled by" relation; to it the frame stays a panel, since it
-// would call a list "Liste" and, looking past it in its "where am I"
-// command, name the window as the options' group.
+// frame with a check box, which Qt's interface would add). Orca 48 and 51
+// speak the name of the first panel above an option button before the
+// option, unless the option it comes from is a member of the same group,
+// which Qt cannot tell them (it has no "member of" relation); they stop
+// looking at a list. The frame of option buttons is therefore reported as a
+// list with the Qt of Orca 48's and 51's releases (6.8 and 6.11): they then
+// speak the frame's caption once, as the focus enters it, and each option
+// alone after. Orca 48 says the caption alone; Orca 51 adds its word for a
+// list ("Gültigkeitsdauer Liste"), which is the price of hearing the caption
+// once: as a panel, Orca 51 would say it before every option. Orca 43, which
+// comes with Qt 6.4, names the group only by a "labelled by" relation; to it
+// the frame stays a panel, since it would call a list "Liste" and, looking
+// past it in its "where am I" command, name the window as the options'
+// group.
 class AccessibleFrame : public QAccessibleWidget {
 public:
     explicit AccessibleFrame(QGroupBox* frame) : QAccessibleWidget(frame, QAccessible::Grouping) { }
@@ -245,6 +250,11 @@ QAccessibleInterface* AccessibleInterface(const QString& className, QObject* obj
     if (className == QLatin1String("QRadioButton"))
         return new AccessibleOptionButton(static_cast<QRadioButton*>(object));
     return nullptr;
+}
+
+void MakeMessageReadable(QMessageBox* box)
+{
+    box->setTextInteractionFlags(Qt::NoTextInteraction);
 }
 
 void ReportSelectionAfterFocus(QLineEdit* edit)

@@ -1,9 +1,12 @@
 // What screen readers are told about the window's line edits, option buttons
-// and frames, where Qt's own accessible interfaces mislead them.
+// and frames, and about the message boxes, where Qt's own accessible
+// interfaces mislead them. What differs by screen reader or Qt version is
+// here.
 #pragma once
 
 class QAccessibleInterface;
 class QLineEdit;
+class QMessageBox;
 class QObject;
 class QString;
 
@@ -18,3 +21,10 @@ QAccessibleInterface* AccessibleInterface(const QString& className, QObject* obj
 // as a change, and then the selected text again with the focus. Reported once
 // more after the focus, the first report is superseded and not read.
 void ReportSelectionAfterFocus(QLineEdit* edit);
+
+// Lets screen readers read a message box's text when it comes up: its text
+// is made plain, not selectable, so that it takes no focus. Orca 51 reads out
+// only those labels of an alert that cannot take the focus (the others it
+// expects to be reached with Tab), and Qt's message box lets a click select
+// its text, which gives its label the focus.
+void MakeMessageReadable(QMessageBox* box);

@@ -51,6 +51,7 @@ protected:
 void showErrorBox(const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, TApplication::title(), ErrorBoxText(message), QMessageBox::Ok);
+    MakeMessageReadable(&box);
     box.exec();
 }
 
@@ -134,5 +135,6 @@ void ShowNotice(const QString& text)
 {
     CentredNotice box(QMessageBox::NoIcon, TApplication::title(), text);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    MakeMessageReadable(&box);
     box.exec();
 }

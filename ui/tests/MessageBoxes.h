@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -17,6 +19,7 @@ struct SeenBox {
     QStringList buttons;
     Qt::WindowModality modality;
     QRect frame;
+    bool textTakesFocus; // then a screen reader passes over it as the box comes up
 };
 
 // Runs action; every message box that comes up meanwhile is recorded and
@@ -30,8 +33,12 @@ inline std::vector<SeenBox> dismissBoxesDuring(const std::function<void()>& acti
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        SeenBox record{box->windowTitle(),    box->text(),         box->icon(), {},
-                       box->windowModality(), box->frameGeometry()};
+        SeenBox record{box->windowTitle(),    box->text(),          box->icon(), {},
+                       box->windowModality(), box->frameGeometry(), false};
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() == box->text())
+                record.textTakesFocus = QAccessible::queryAccessibleInterface(label)->state().focusable;
+        }
         for (const QAbstractButton* button : box->buttons())
             record.buttons << button->text();
         seen.push_back(record);

@@ -73,9 +73,14 @@ speech() {
 # grep reads to the end, not -q: a writer cut off early fails the pipeline
 # under pipefail.
 heard() { speech | tail -n +"$(($1 + 1))" | grep -xF -- "$2" >/dev/null; }
-# A failure shows what Orca said, too.
+# A failure shows what Orca said, too, and where it answered Qt late.
+names=()
+late=()
 fail() {
     echo "FAIL: $*" >&2
+    for k in "${!late[@]}"; do
+        ((late[k] == 0)) || echo "(${names[k]}: Orca answered Qt late for ${late[k]} keys)" >&2
+    done
     speech | sed 's/^/orca: /' >&2
     [[ -s $work/program.log ]] && sed 's/^/program: /' "$work/program.log" >&2
     exit 1
@@ -84,19 +89,43 @@ await heard 0 "Bildschirmleser an."
 orca_pid=$(<"$work/orca.pid")
 pids+=("$orca_pid")
 
-# Each step acts, then waits until Orca has said the step's last words, and
-# a moment more for anything it might add. starts[k] is the number of
-# utterances before step k, names[k] its name.
-names=()
+# Orca has done all it was given: every event it queued it has taken, every
+# one it began it has finished, and its log has not grown for a moment, in
+# which anything the last one set off would have come in.
+orca_idle() {
+    local text
+    text=$(tr -d '\r' <"$log")
+    (($(grep -c 'EVENT MANAGER: Queueing' <<<"$text") == $(grep -c 'EVENT MANAGER: Dequeued' <<<"$text"))) &&
+        (($(grep -c '^vvvvv ' <<<"$text") == $(grep -c '^^^^^^ ' <<<"$text")))
+}
+orca_settled() {
+    local size
+    size=$(stat -c %s "$log")
+    orca_idle || return 1
+    sleep 0.3
+    [[ $(stat -c %s "$log") == "$size" ]] && orca_idle
+}
+# Qt's accessibility bridge holds each key back until Orca has answered for
+# it, for a tenth of a second at most (then it warns of a D-Bus NoReply and
+# lets the key through). An Orca still at work on the last step answers late,
+# and may then take in the key only after what it did: a word read as a
+# character. So each step begins only once Orca has settled, acts, and waits
+# until Orca has said the step's last words and settled again. starts[k] is
+# the number of utterances before step k, names[k] its name, late[k] the
+# number of keys Orca answered late in it, told in the output.
 starts=()
+late_keys() { grep -sc 'keyEventError.*NoReply' "$work/program.log" || true; }
 step() {
-    local name=$1 last=$2
+    local name=$1 last=$2 before
     shift 2
+    [[ $name == start ]] || await orca_settled
     names+=("$name")
     starts+=("$(speech | wc -l)")
+    before=$(late_keys)
     "$@"
     await heard "${starts[-1]}" "$last"
-    sleep 0.3
+    await orca_settled
+    late+=($(($(late_keys) - before)))
 }
 start_program() {
     "$program" >"$work/program.log" 2>&1 &
@@ -104,53 +133,94 @@ start_program() {
     await xdotool search --onlyvisible --name '^Lottopreis$'
     window=$(xdotool search --onlyvisible --name '^Lottopreis$' | head -n 1)
 }
-keys() { xdotool key --delay 100 "$@"; }
-typed() { xdotool type --delay 100 "$1"; }
+# One key after the other, each once Orca has settled from the one before (a
+# key that comes while Orca is still at work is answered late, above). Of a
+# combination, the modifiers go down first and the key only once Orca has
+# taken them in: sent at once, a key that Qt's bridge holds back behind a
+# modifier that Orca answers late goes through with it, unanswered.
+keys() {
+    local key first=true modifiers
+    for key in "$@"; do
+        $first || await orca_settled
+        first=false
+        modifiers=()
+        while [[ $key == *+* ]]; do
+            modifiers+=("${key%%+*}")
+            key=${key#*+}
+        done
+        if ((${#modifiers[@]})); then
+            xdotool keydown "${modifiers[@]}"
+            await orca_settled
+            xdotool key "$key" keyup "${modifiers[@]}"
+        else
+            xdotool key "$key"
+        fi
+    done
+}
+# A key pressed twice within the time Orca takes for a double press.
+twice() { xdotool key --delay 100 "$1" "$1"; }
+typed() {
+    local k
+    for ((k = 0; k < ${#1}; k++)); do
+        ((k == 0)) || await orca_settled
+        xdotool type "${1:k:1}"
+    done
+}
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
 # What Orca calls things, and how it speaks an option it moves to: Orca 43
 # (Debian 12) says the caption, then the state and role; Orca 48 (Debian 13)
-# says them in one. The group's name comes once, as the focus enters the
-# frame: Orca 43 names it a panel, Orca 48 names it alone.
+# and 51 (Debian 14) say them in one. Orca 51 ends no utterance of its own
+# with a full stop ($stop); the program's own texts keep theirs. The group's
+# name comes once, as the focus enters the frame: Orca 43 names it a panel,
+# Orca 48 names it alone, Orca 51 a list (see Accessibility.cpp).
 orca_version=$(orca --version 2>/dev/null | grep -oE '[0-9]+' | head -n 1)
-if ((orca_version >= 48)); then
-    push_button=Knopf group=Gültigkeitsdauer
-    option_heard() { echo "${captions[$1 - 1]} ausgewählt Radioknopf."; }
+if ((orca_version >= 51)); then
+    stop= push_button=Knopf group="Gültigkeitsdauer Liste"
+elif ((orca_version >= 48)); then
+    stop=. push_button=Knopf group=Gültigkeitsdauer
 else
-    push_button=Druckknopf group="Gültigkeitsdauer Panel."
+    stop=. push_button=Druckknopf group="Gültigkeitsdauer Panel."
+fi
+if ((orca_version >= 48)); then
+    option_heard() { echo "${captions[$1 - 1]} ausgewählt Radioknopf$stop"; }
+else
     option_heard() { echo "ausgewählt Radioknopf"; }
 fi
 captions=("1 Woche (1 Ziehung)" "2 Wochen (2 Ziehungen)" "4 Wochen (4 Ziehungen)" "2 Monate (9 Ziehungen)"
     "3 Monate (14 Ziehungen)" "4 Monate (19 Ziehungen)" "5 Monate (23 Ziehungen)" "6 Monate (28 Ziehungen)")
-step start "1 ausgewählt." start_program
+step start "1 ausgewählt$stop" start_program
 step "type 31" "1" typed 31
 step "Tab into the options" "$(option_heard 1)" keys Tab
-step "Shift+Tab back to the count" "31 ausgewählt." keys shift+Tab
+step "Shift+Tab back to the count" "31 ausgewählt$stop" keys shift+Tab
 step "Tab into the options again" "$(option_heard 1)" keys Tab
 for k in 2 3 4 5 6 7 8; do
     step "Down to option $k" "$(option_heard "$k")" keys Down
 done
 # Orca's "where am I" (the keypad's Enter in its desktop layout) tells the
 # option with its state: Orca 43 with the group's name, Orca 48 with its
-# place among the options (pressed twice, it names the group, too).
-if ((orca_version >= 48)); then
+# place among the options (pressed twice, it names the group, too). Orca 51
+# tells the place only when pressed twice, in its detailed "where am I".
+if ((orca_version >= 51)); then
+    step "where am I" "8 von 8" twice KP_Enter
+elif ((orca_version >= 48)); then
     step "where am I" "8 von 8" keys KP_Enter
 else
     step "where am I" "ausgewählt." keys KP_Enter
 fi
-step "Tab to the button" "Preis errechnen $push_button." keys Tab
+step "Tab to the button" "Preis errechnen $push_button$stop" keys Tab
 # Orca 48 speaks the price as it is announced.
 step "Space" "$( ((orca_version >= 48)) && echo "2125,30 Olva" || echo Leerzeichen)" keys space
-step "Tab to the price" "2125,30 ausgewählt." keys Tab
-step "click into the count" "31." click 160 26
+step "Tab to the price" "2125,30 ausgewählt$stop" keys Tab
+step "click into the count" "31$stop" click 160 26
 step "Left in the count" "1" keys Left
 step "Ctrl+Left in the count" "31" keys ctrl+Left
-step "click into the price" "2125,30." click 60 314
-step "Tab to the count" "31 ausgewählt." keys Tab
+step "click into the price" "2125,30$stop" click 60 314
+step "Tab to the count" "31 ausgewählt$stop" keys Tab
 step "type abc" "c" typed abc
-step "Tab, Tab to the button" "Preis errechnen $push_button." keys Tab Tab
-step "Space for the error" "OK $push_button." keys space
-step "Return closes the error box" "Preis errechnen $push_button." keys Return
+step "Tab, Tab to the button" "Preis errechnen $push_button$stop" keys Tab Tab
+step "Space for the error" "OK $push_button$stop" keys space
+step "Return closes the error box" "Preis errechnen $push_button$stop" keys Return
 
 # Orca says goodbye as it ends.
 kill -INT "$orca_pid"
@@ -195,9 +265,9 @@ expect_none() {
     ! said "$name" | grep -E -- "$pattern" >/dev/null || fail "$name: Orca said '$(said "$name" | grep -E -- "$pattern" | head -n 1)'"
 }
 
-expect start 1 "Lottopreis."
-expect start 1 "Anzahl der Tipps: Text."
-expect_value start "1 ausgewählt."
+expect start 1 "Lottopreis$stop"
+expect start 1 "Anzahl der Tipps: Text$stop"
+expect_value start "1 ausgewählt$stop"
 expect "type 31" 1 "3" # typing echo
 expect "type 31" 1 "1"
 for name in "Tab into the options" "Tab into the options again"; do
@@ -206,8 +276,8 @@ for name in "Tab into the options" "Tab into the options again"; do
     expect_once "$name" "Gültigkeitsdauer"
     expect_option "$name" 1
 done
-expect "Shift+Tab back to the count" 1 "Anzahl der Tipps: Text."
-expect_value "Shift+Tab back to the count" "31 ausgewählt."
+expect "Shift+Tab back to the count" 1 "Anzahl der Tipps: Text$stop"
+expect_value "Shift+Tab back to the count" "31 ausgewählt$stop"
 # The arrow keys move among the options: each is heard by its caption and
 # state, without the group's name.
 for k in 2 3 4 5 6 7 8; do
@@ -215,8 +285,13 @@ for k in 2 3 4 5 6 7 8; do
     expect_none "Down to option $k" "Gültigkeitsdauer"
 done
 # "where am I" names no other group than the options' own: not the window,
-# nor a list.
-if ((orca_version >= 48)); then
+# nor a list (but for Orca 51's name of the options' own group).
+if ((orca_version >= 51)); then
+    # Once for each press.
+    expect "where am I" 2 "${captions[7]} ausgewählt Radioknopf"
+    expect "where am I" 1 "$group"
+    expect "where am I" 1 "8 von 8"
+elif ((orca_version >= 48)); then
     expect "where am I" 1 "${captions[7]} ausgewählt Radioknopf."
     expect "where am I" 1 "8 von 8"
 else
@@ -224,27 +299,31 @@ else
     expect "where am I" 1 "${captions[7]} Radioknopf."
     expect "where am I" 1 "ausgewählt."
 fi
-expect_none "where am I" "Lottopreis|Liste"
-expect "Tab to the button" 1 "Preis errechnen $push_button."
+said "where am I" | grep -vxF -- "$group" | { ! grep -E 'Lottopreis|Liste'; } >/dev/null ||
+    fail "where am I: Orca named another group: $(said "where am I" | paste -sd'|')"
+expect "Tab to the button" 1 "Preis errechnen $push_button$stop"
 if ((orca_version >= 48)); then
     expect Space 1 "2125,30 Olva"
 else
     expect_none Space "Olva"
 fi
-expect "Tab to the price" 1 "Preis in Olva Text."
-expect_value "Tab to the price" "2125,30 ausgewählt."
+expect "Tab to the price" 1 "Preis in Olva Text$stop"
+expect_value "Tab to the price" "2125,30 ausgewählt$stop"
 expect_none "Tab to the price" "^Olva"
 # A click places the cursor and selects nothing.
-expect "click into the count" 1 "Anzahl der Tipps: Text."
-expect_value "click into the count" "31."
+expect "click into the count" 1 "Anzahl der Tipps: Text$stop"
+expect_value "click into the count" "31$stop"
 # The caret moves by character and by word.
 expect "Left in the count" 1 "1"
 expect "Ctrl+Left in the count" 1 "31"
-expect "click into the price" 1 "Preis in Olva Text."
-expect_value "click into the price" "2125,30."
+expect "click into the price" 1 "Preis in Olva Text$stop"
+expect_value "click into the price" "2125,30$stop"
 expect "Space for the error" 1 "'abc' is not a valid floating point value."
-expect "Space for the error" 1 "OK $push_button."
+expect "Space for the error" 1 "OK $push_button$stop"
 # The error box is read, and no price is announced.
 expect_none "Space for the error" "Olva"
-for name in "${names[@]}"; do echo "$name: $(said "$name" | paste -sd'|')"; done
-echo "screen reader test passed"
+for k in "${!names[@]}"; do
+    echo "${names[k]}: $(said "${names[k]}" | paste -sd'|')"
+    ((late[k] == 0)) || echo "  (Orca answered Qt late for ${late[k]} of this step's keys)"
+done
+echo "Orca $orca_version: screen reader test passed"

@@ -101,6 +101,7 @@ void TestApplication::errorFromAHandlerIsShownAndTheProgramCarriesOn()
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes[0].buttons, QStringList{QStringLiteral("OK")});
         QCOMPARE(boxes[0].modality, Qt::ApplicationModal);
+        QVERIFY(!boxes[0].textTakesFocus);
         QVERIFY(!button.isDown());
     }
 }
@@ -114,6 +115,7 @@ void TestApplication::noticeShowsItsTextUnchanged()
     QCOMPARE(boxes[0].icon, QMessageBox::NoIcon);
     QCOMPARE(boxes[0].buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(boxes[0].modality, Qt::ApplicationModal);
+    QVERIFY(!boxes[0].textTakesFocus);
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     QVERIFY2((boxes[0].frame.center() - screenCentre).manhattanLength() <= 2,
              qPrintable(QStringLiteral("notice at %1,%2").arg(boxes[0].frame.x()).arg(boxes[0].frame.y())));

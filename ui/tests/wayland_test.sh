@@ -34,6 +34,10 @@ cat >"$work/weston.ini" <<EOF
 background-color=0xff${background#\#}
 panel-position=none
 EOF
+# Weston's XWayland listens in /tmp/.X11-unix, which weston does not make:
+# X servers make it where it is missing, as the system does at start, with
+# the same mode (anyone may add a socket, only its owner remove it).
+mkdir -p -m 1777 /tmp/.X11-unix
 # --debug lets a client take screenshots; --idle-time=0 keeps the screen on.
 weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --socket="$WAYLAND_DISPLAY" \
     --config="$work/weston.ini" --idle-time=0 --debug --xwayland >"$work/weston.log" 2>&1 &
