@@ -1,0 +1,59 @@
+# Sourced, after tools/virtual-display.sh, by the tests that drive the
+# installed Windows program under Wine on the virtual desktop, as a user
+# would: finds its window, types and clicks, reads its price box.
+
+export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEPATH
+# Wine takes the regional settings from the environment its server starts in.
+start_wine() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    export LANG=$1 LC_ALL=$1
+}
+# A fresh prefix under German settings. Debian's Wine finds its own fonts,
+# Tahoma among them, only through Fonts\Path.
+make_prefix() {
+    start_wine de_DE.UTF-8
+    { wineboot --init && wine reg add 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts' /f; } \
+        >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; fail "wineboot"; }
+    wineserver -w
+}
+
+# The files of the Wine prefix outside Windows' own folder and the users'.
+files_of_prefix() {
+    (cd "$WINEPREFIX/drive_c" && find . -path ./users -prune -o -path ./windows -prune -o -print | LC_ALL=C sort)
+}
+
+program_window() { xdotool search --onlyvisible --name '^Lottopreis$' | head -n 1; }
+# The count box shows its 1 selected, in the highlight's blue, once the program
+# has taken the focus; keys typed before then reach no control.
+count_selected() {
+    import -window "$window" -crop 49x21+120+16 +repage -format %c histogram:info:- |
+        awk -F'[(),]' '$4 > 200 && $4 - $2 > 100 { found = 1 } END { exit !found }'
+}
+# Waits for the program's window, then sets $window and gives it the focus.
+await_program_window() {
+    await program_window
+    window=$(program_window)
+    xdotool windowactivate --sync "$window"
+    await count_selected
+}
+clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+# Copies what the control under the pointer holds into the clipboard.
+copy_at() {
+    printf '' | xclip -selection clipboard
+    xdotool mousemove --window "$window" "$1" "$2" click 1 key ctrl+a ctrl+c
+}
+price_reads() {
+    copy_at 60 314 # Edit2
+    [[ $(clipboard) == "$1" ]]
+}
+expect_price() {
+    within_ten_seconds price_reads "$1" || fail "the price box reads '$(clipboard)', not '$1'"
+}
+# 31 tips for six months, typed over the selected 1.
+price_31_tips_for_six_months() {
+    xdotool type --delay 20 31
+    xdotool mousemove --window "$window" 36 248 click 1 # RadioButton8
+    xdotool mousemove --window "$window" 88 284 click 1 # Button1
+}
