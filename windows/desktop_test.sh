@@ -18,7 +18,8 @@ installers=("$work"/package/Lottopreis-*-win64.exe)
 installer=${installers[0]}
 [[ -f $installer ]] || fail "cpack made no installer Lottopreis-<version>-win64.exe"
 
-make_prefix
+# Windows 10, where Qt takes the Vista style.
+make_prefix win10
 files_of_prefix >"$work/before.txt"
 
 wine "$installer" /S || fail "the silent installation ended with $?"

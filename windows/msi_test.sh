@@ -31,7 +31,8 @@ SCRIPT
 make_msi "$version"
 make_msi "$newer"
 
-make_prefix
+# Windows 11, where Qt takes its Windows 11 style.
+make_prefix win11
 old_msi=$(winepath -w "$work/$version/Lottopreis-$version-win64.msi")
 new_msi=$(winepath -w "$work/$newer/Lottopreis-$newer-win64.msi")
 files_of_prefix >"$work/before.txt"

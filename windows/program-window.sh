@@ -10,11 +10,13 @@ start_wine() {
     wineserver -w
     export LANG=$1 LC_ALL=$1
 }
-# A fresh prefix under German settings. Debian's Wine finds its own fonts,
-# Tahoma among them, only through Fonts\Path.
+# A fresh prefix under German settings, reporting the Windows version given
+# (Wine's names: win10, win11). Debian's Wine finds its own fonts, Tahoma
+# among them, only through Fonts\Path.
 make_prefix() {
     start_wine de_DE.UTF-8
-    { wineboot --init && wine reg add 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts' /f; } \
+    { wineboot --init && wine reg add 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts' /f &&
+        wine reg add 'HKCU\Software\Wine' /v Version /d "$1" /f; } \
         >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; fail "wineboot"; }
     wineserver -w
 }
@@ -25,11 +27,14 @@ files_of_prefix() {
 }
 
 program_window() { xdotool search --onlyvisible --name '^Lottopreis$' | head -n 1; }
-# The count box shows its 1 selected, in the highlight's blue, once the program
-# has taken the focus; keys typed before then reach no control.
+# The count box shows its 1 selected once the program has taken the focus;
+# keys typed before then reach no control. The selection is a block of the
+# highlight: Windows' blue in the Vista style, the accent colour in the
+# Windows 11 style, black under Wine, which has none; the 1 alone has a few
+# dark pixels.
 count_selected() {
-    import -window "$window" -crop 49x21+120+16 +repage -format %c histogram:info:- |
-        awk -F'[(),]' '$4 > 200 && $4 - $2 > 100 { found = 1 } END { exit !found }'
+    import -window "$window" -crop 49x21+120+16 +repage -depth 8 -format %c histogram:info:- |
+        awk -F'[(),:]' '($5 > 200 && $5 - $3 > 100) || $3 + $4 + $5 < 150 { n += $1 } END { exit !(n >= 60) }'
 }
 # Waits for the program's window, then sets $window and gives it the focus.
 await_program_window() {
