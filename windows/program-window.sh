@@ -11,12 +11,10 @@ start_wine() {
     export LANG=$1 LC_ALL=$1
 }
 # A fresh prefix under German settings, reporting the Windows version given
-# (Wine's names: win10, win11). Debian's Wine finds its own fonts, Tahoma
-# among them, only through Fonts\Path.
+# (Wine's names: win10, win11).
 make_prefix() {
     start_wine de_DE.UTF-8
-    { wineboot --init && wine reg add 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts' /f &&
-        wine reg add 'HKCU\Software\Wine' /v Version /d "$1" /f; } \
+    { wineboot --init && wine reg add 'HKCU\Software\Wine' /v Version /d "$1" /f; } \
         >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; fail "wineboot"; }
     wineserver -w
 }
