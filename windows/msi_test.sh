@@ -37,11 +37,10 @@ old_msi=$(winepath -w "$work/$version/Lottopreis-$version-win64.msi")
 new_msi=$(winepath -w "$work/$newer/Lottopreis-$newer-win64.msi")
 files_of_prefix >"$work/before.txt"
 
-msiexec() {
-    local log=$1
-    shift
-    wine msiexec "$@" /qn /l*v "$(winepath -w "$work/$log")" >/dev/null 2>&1
-    local status=$?
+# msiexec without its user interface (/qn), as a deployment runs it.
+silent_msiexec() {
+    local status=0
+    wine msiexec "$@" /qn >/dev/null 2>&1 || status=$?
     wineserver -w
     return $status
 }
@@ -79,7 +78,7 @@ await wmctrl -m
 # folder given to INSTALLDIR (none: the default) | the folder the files go to
 while IFS='|' read -r folder target; do
     dir=$WINEPREFIX/drive_c/$target
-    msiexec install-old.log /i "$old_msi" ${folder:+"INSTALLDIR=$folder"} ||
+    silent_msiexec /i "$old_msi" ${folder:+"INSTALLDIR=$folder"} ||
         fail "the silent installation into '$target' ended with $?"
     for file in Lottopreis.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
         styles/qmodernwindowsstyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
@@ -107,10 +106,10 @@ while IFS='|' read -r folder target; do
         wineserver -w
     fi
 
-    msiexec install-new.log /i "$new_msi" || fail "the newer MSI ended with $?"
+    silent_msiexec /i "$new_msi" || fail "the newer MSI ended with $?"
     expect_entry "$newer"
     [[ -f $dir/Lottopreis.exe ]] || fail "after the upgrade, C:\\$target has no Lottopreis.exe"
-    msiexec install-downgrade.log /i "$old_msi" && fail "the older MSI was installed silently over the newer one"
+    silent_msiexec /i "$old_msi" && fail "the older MSI was installed silently over the newer one"
     if [[ -z $folder ]]; then
         # Started by hand, the older MSI says why it installs nothing: its
         # launch condition's message, in a box (whose text Wine's boxes do
@@ -130,7 +129,7 @@ while IFS='|' read -r folder target; do
     fi
     expect_entry "$newer"
 
-    msiexec uninstall.log /x "$new_msi" || fail "the silent uninstallation ended with $?"
+    silent_msiexec /x "$new_msi" || fail "the silent uninstallation ended with $?"
     files_of_prefix >"$work/after.txt"
     diff "$work/before.txt" "$work/after.txt" >&2 || fail "the uninstallation from C:\\$target left files behind"
     [[ -z $(entries) ]] || fail "the Add or Remove Programs entry is left"
