@@ -75,9 +75,12 @@ compare() {
     fi
 }
 compare "$build/$program" "$clone/build/$preset/$program" "$program"
-packages=$(cd "$work/first" && find . -maxdepth 1 -type f -printf '%f\n' | sort)
+# CPack's External generator puts its description of the staged files, which
+# names the build's folder, beside the package the script made from them.
+packages_in() { find "$1" -maxdepth 1 -type f ! -name '*.json' -printf '%f\n' | sort; }
+packages=$(packages_in "$work/first")
 [[ -n $packages ]] || fail "cpack made no packages"
-[[ $packages == "$(cd "$work/second" && find . -maxdepth 1 -type f -printf '%f\n' | sort)" ]] ||
+[[ $packages == "$(packages_in "$work/second")" ]] ||
     fail "the second build made other packages: $(ls "$work/second")"
 while read -r package; do
     compare "$work/first/$package" "$work/second/$package" "$package"

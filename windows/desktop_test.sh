@@ -10,6 +10,7 @@ maker_url=$2
 screenshot=${3:-}
 
 source "$(dirname "$0")/../tools/virtual-display.sh"
+source "$(dirname "$0")/program-window.sh"
 
 cpack -G NSIS --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack -G NSIS"; }
@@ -17,32 +18,15 @@ installers=("$work"/package/Lottopreis-*-win64.exe)
 installer=${installers[0]}
 [[ -f $installer ]] || fail "cpack made no installer Lottopreis-<version>-win64.exe"
 
-export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset WINEPATH
-# Wine takes the regional settings from the environment its server starts in.
-start_wine() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w
-    export LANG=$1 LC_ALL=$1
-}
-start_wine de_DE.UTF-8
-# Debian's Wine 8 finds its own fonts, Tahoma among them, only through Fonts\Path.
-{ wineboot --init && wine reg add 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts' /f; } \
-    >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log" >&2; fail "wineboot"; }
-wineserver -w
-files_of_prefix() {
-    (cd "$WINEPREFIX/drive_c" && find . -path ./users -prune -o -path ./windows -prune -o -print | LC_ALL=C sort)
-}
+# Windows 10, where Qt takes the Vista style.
+make_prefix win10
 files_of_prefix >"$work/before.txt"
 
 wine "$installer" /S || fail "the silent installation ended with $?"
 wineserver -w
 dir=$WINEPREFIX/drive_c/Program\ Files/Lottopreis
-# The Windows style is qwindowsvistastyle up to Qt 6.6, qmodernwindowsstyle after.
-style=styles/qwindowsvistastyle.dll
-[[ -f $dir/$style ]] || style=styles/qmodernwindowsstyle.dll
 for file in Lottopreis.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
-    "$style" libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll Uninstall.exe \
+    styles/qmodernwindowsstyle.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll Uninstall.exe \
     LICENSE.txt THIRD-PARTY-NOTICES.txt licenses/LGPL-3.txt licenses/GPL-3.txt \
     licenses/GCC-RUNTIME-LIBRARY-EXCEPTION.txt licenses/qt6-base.txt licenses/mingw-w64.txt; do
     [[ -f $dir/$file ]] || fail "the installer did not put $file into C:\\Program Files\\Lottopreis"
@@ -69,34 +53,11 @@ printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/opened.txt" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH
 
-program_window() { xdotool search --onlyvisible --name '^Lottopreis$' | head -n 1; }
-# The count box shows its 1 selected, in the highlight's blue, once the program
-# has taken the focus; keys typed before then reach no control.
-count_selected() {
-    import -window "$window" -crop 49x21+120+16 +repage -format %c histogram:info:- |
-        awk -F'[(),]' '$4 > 200 && $4 - $2 > 100 { found = 1 } END { exit !found }'
-}
 start_program() {
     wine "$dir/Lottopreis.exe" >"$work/program.log" 2>&1 &
     app=$!
     pids+=("$app")
-    await program_window
-    window=$(program_window)
-    xdotool windowactivate --sync "$window"
-    await count_selected
-}
-clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
-# Copies what the control under the pointer holds into the clipboard.
-copy_at() {
-    printf '' | xclip -selection clipboard
-    xdotool mousemove --window "$window" "$1" "$2" click 1 key ctrl+a ctrl+c
-}
-price_reads() {
-    copy_at 60 314 # Edit2
-    [[ $(clipboard) == "$1" ]]
-}
-expect_price() {
-    within_ten_seconds price_reads "$1" || fail "the price box reads '$(clipboard)', not '$1'"
+    await_program_window
 }
 close_program() {
     wmctrl -i -c "$window"
@@ -128,11 +89,9 @@ expect_box() {
     await test -z "$(xdotool search --onlyvisible --name '^Lottopreis$' | grep -vx "$window")"
 }
 
-# German settings: 31 tips for six months, typed over the selected 1.
+# German settings.
 start_program
-xdotool type --delay 20 31
-xdotool mousemove --window "$window" 36 248 click 1 # RadioButton8
-xdotool mousemove --window "$window" 88 284 click 1 # Button1
+price_31_tips_for_six_months
 expect_price 2125,30
 if [[ -n $screenshot ]]; then
     # The window with the frame the desktop drew around it.
@@ -170,9 +129,7 @@ close_program
 # A full stop as decimal separator.
 start_wine C.UTF-8
 start_program
-xdotool type --delay 20 31
-xdotool mousemove --window "$window" 36 248 click 1
-xdotool mousemove --window "$window" 88 284 click 1
+price_31_tips_for_six_months
 expect_price 2125.30
 close_program
 

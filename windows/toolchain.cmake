@@ -5,8 +5,17 @@ if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
 else()
     set(_lottopreis_kit "$ENV{HOME}/.cache/lottopreis/qt6-windows")
 endif()
+# The kit is Debian 13's Qt 6.8, built on Debian 13; Debian 12 builds the
+# Windows program in Debian 13's tree (tools/test --windows), and an older
+# kit of Qt 6.4 its set-up once built here stays unused.
 if(NOT EXISTS "${_lottopreis_kit}/lib/cmake/Qt6/qt.toolchain.cmake")
-    message(FATAL_ERROR "No Qt kit for Windows in ${_lottopreis_kit}: run tools/setup-debian --windows")
+    message(FATAL_ERROR "No Qt kit for Windows in ${_lottopreis_kit}: run tools/setup-debian --windows "
+                        "on Debian 13; on Debian 12, tools/test --windows builds the Windows program in Debian 13's tree")
+endif()
+file(STRINGS "${_lottopreis_kit}/lottopreis-stamp" _lottopreis_stamp LIMIT_COUNT 1)
+if(NOT _lottopreis_stamp MATCHES "^6\\.8\\.")
+    message(FATAL_ERROR "The Qt kit for Windows in ${_lottopreis_kit} is not Debian 13's Qt 6.8 but '${_lottopreis_stamp}': "
+                        "on Debian 12, tools/test --windows builds the Windows program in Debian 13's tree")
 endif()
 # Qt's own toolchain file, which loads the MinGW-w64 one the kit was built with.
 include("${_lottopreis_kit}/lib/cmake/Qt6/qt.toolchain.cmake")

@@ -26,12 +26,9 @@ mkdir -p "$prefixes"
 (
     flock 9
     if [[ ! -f $WINEPREFIX.ready ]]; then
-        # Debian's Wine 8 does not look into the folder of its own fonts
-        # (fonts-wine), Tahoma among them, unless its Fonts\Path names it. And
         # Wine's null display driver: the tests use Qt's offscreen platform,
         # and Qt still makes hidden windows, which need a driver.
         { wineboot --init &&
-            wine reg add 'HKCU\Software\Wine\Fonts' /v Path /d 'Z:\usr\share\wine\fonts' /f &&
             wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f &&
             wineserver --wait; } \
             >"$WINEPREFIX.log" 2>&1 || { cat "$WINEPREFIX.log" >&2; exit 1; }

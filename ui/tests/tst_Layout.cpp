@@ -147,6 +147,7 @@ private slots:
     void init();
     void cleanup();
     void fontIsTheOneTheDesktopGives();
+    void styleIsTheOneAskedFor();
     void captionsReadWhole();
     void controlsKeepApartAndInside();
     void designScalesByOneFactor();
@@ -156,7 +157,14 @@ private slots:
 
 private:
     QWidget* control(const char* name) const { return window_->findChild<QWidget*>(QLatin1String(name)); }
-    bool tahoma() const { return QFontInfo(window_->font()).family() == QLatin1String("Tahoma"); }
+    // Tahoma in the styles the design was drawn for, which keep it to the
+    // pixel; Qt's Windows 11 style leaves a caption less room, and the window
+    // grows as far as its captions need, as for a wider family.
+    bool designedMetrics() const
+    {
+        return QFontInfo(window_->font()).family() == QLatin1String("Tahoma")
+            && QApplication::style()->name().compare(QLatin1String("windows11"), Qt::CaseInsensitive) != 0;
+    }
 
     TForm1* window_ = nullptr;
 };
@@ -177,6 +185,16 @@ void TestLayout::cleanup()
 void TestLayout::fontIsTheOneTheDesktopGives()
 {
     QCOMPARE(QFontInfo(window_->font()).family(), qEnvironmentVariable("LOTTOPREIS_FAMILY"));
+}
+
+void TestLayout::styleIsTheOneAskedFor()
+{
+    // CTest asks for a style with -style and names it in LOTTOPREIS_STYLE;
+    // Qt takes the desktop's where it has none of that name.
+    const QString asked = qEnvironmentVariable("LOTTOPREIS_STYLE");
+    if (asked.isEmpty())
+        QSKIP("no style asked for");
+    QCOMPARE(QApplication::style()->name(), asked);
 }
 
 void TestLayout::captionsReadWhole()
@@ -212,7 +230,7 @@ void TestLayout::designScalesByOneFactor()
 {
     // The outer bounds scale too; this platform draws no frame.
     const double factor = window_->frameGeometry().width() / 406.0;
-    if (tahoma())
+    if (designedMetrics())
         QCOMPARE(factor, 1.0);
     else
         QVERIFY2(factor >= 1, qPrintable(QString::number(factor)));
@@ -221,7 +239,7 @@ void TestLayout::designScalesByOneFactor()
     for (const DesignedControl& designed : designedControls()) {
         const QRect geometry = control(designed.name)->geometry();
         const QRect& g = designed.geometry;
-        if (tahoma()) {
+        if (designedMetrics()) {
             QCOMPARE(geometry.topLeft(), g.topLeft());
             if (!designed.sizesToText)
                 QCOMPARE(geometry.size(), g.size());
