@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -163,7 +164,15 @@ private:
     bool designedMetrics() const
     {
         return QFontInfo(window_->font()).family() == QLatin1String("Tahoma")
-            && QApplication::style()->name().compare(QLatin1String("windows11"), Qt::CaseInsensitive) != 0;
+            && styleName().compare(QLatin1String("windows11"), Qt::CaseInsensitive) != 0;
+    }
+    // The style Qt picked, under the program's proxy, which draws with it.
+    static QString styleName()
+    {
+        const QStyle* style = QApplication::style();
+        if (const auto* proxy = qobject_cast<const QProxyStyle*>(style))
+            style = proxy->baseStyle();
+        return style->name();
     }
 
     TForm1* window_ = nullptr;
@@ -194,7 +203,7 @@ void TestLayout::styleIsTheOneAskedFor()
     const QString asked = qEnvironmentVariable("LOTTOPREIS_STYLE");
     if (asked.isEmpty())
         QSKIP("no style asked for");
-    QCOMPARE(QApplication::style()->name(), asked);
+    QCOMPARE(styleName(), asked);
 }
 
 void TestLayout::captionsReadWhole()
