@@ -107,10 +107,10 @@ orca_settled() {
 }
 # Qt's accessibility bridge holds each key back until Orca has answered for
 # it, for a tenth of a second at most (then it warns of a D-Bus NoReply and
-# lets the key through). An Orca still at work on the last step answers late,
-# and may then take in the key only after what it did: a word read as a
-# character. So each step begins only once Orca has settled, acts, and waits
-# until Orca has said the step's last words and settled again. starts[k] is
+# lets the key through): an Orca still at work answers late, and may then
+# take in the key only after what it did. So each step begins only once Orca
+# has settled, acts, and waits until Orca has said the step's last words and
+# settled again (and each key waits, below). starts[k] is
 # the number of utterances before step k, names[k] its name, late[k] the
 # number of keys Orca answered late in it, told in the output.
 starts=()
@@ -133,11 +133,13 @@ start_program() {
     await xdotool search --onlyvisible --name '^Lottopreis$'
     window=$(xdotool search --onlyvisible --name '^Lottopreis$' | head -n 1)
 }
-# One key after the other, each once Orca has settled from the one before (a
-# key that comes while Orca is still at work is answered late, above). Of a
-# combination, the modifiers go down first and the key only once Orca has
-# taken them in: sent at once, a key that Qt's bridge holds back behind a
-# modifier that Orca answers late goes through with it, unanswered.
+# One key after the other, each once Orca has settled from the one before.
+# Orca is told of keys at once but queues what they do, and reads a caret's
+# move by the last key it was told of: a key that comes before Orca has
+# handled what the one before did changes what it reads (Ctrl+Left with the
+# Ctrl let go too soon is read as a character). Of a combination, the
+# modifiers go down first, the key only once Orca has taken them in, and the
+# modifiers up only once it has handled the key.
 keys() {
     local key first=true modifiers
     for key in "$@"; do
@@ -151,7 +153,9 @@ keys() {
         if ((${#modifiers[@]})); then
             xdotool keydown "${modifiers[@]}"
             await orca_settled
-            xdotool key "$key" keyup "${modifiers[@]}"
+            xdotool key "$key"
+            await orca_settled
+            xdotool keyup "${modifiers[@]}"
         else
             xdotool key "$key"
         fi
