@@ -86,8 +86,10 @@ expect_box() {
     expected=$(printf -- '---------------------------\nLottopreis\n---------------------------\n%s\n---------------------------\nOK   \n---------------------------' "$1")
     [[ $box_copy == "$expected" ]] || fail "the message box reads:"$'\n'"$box_copy"
     xdotool key Return
-    await test -z "$(xdotool search --onlyvisible --name '^Lottopreis$' | grep -vx "$window")"
+    await no_box
 }
+# No window titled Lottopreis but the program's own, asked anew on each try.
+no_box() { [[ -z $(xdotool search --onlyvisible --name '^Lottopreis$' | grep -vx "$window") ]]; }
 
 # German settings.
 start_program

@@ -102,7 +102,7 @@ while IFS='|' read -r folder target; do
         price_31_tips_for_six_months
         expect_price 2125,30
         wmctrl -i -c "$window"
-        await test -z "$(program_window)"
+        await no_program_window
         wineserver -w
     fi
 

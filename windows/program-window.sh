@@ -25,6 +25,8 @@ files_of_prefix() {
 }
 
 program_window() { xdotool search --onlyvisible --name '^Lottopreis$' | head -n 1; }
+# Asked anew on each try of await.
+no_program_window() { [[ -z $(program_window) ]]; }
 # The count box shows its 1 selected once the program has taken the focus;
 # keys typed before then reach no control. The selection is a block of the
 # highlight: Windows' blue in the Vista style, the accent colour in the
