@@ -2,6 +2,7 @@
 // for Tahoma's metrics, for wider families and for several scales, and names
 // the family the desktop should give for "Tahoma" in LOTTOPREIS_FAMILY.
 #include "Application.h"
+#include "CaptionRects.h"
 #include "Design.h"
 #include "Unit1.h"
 
@@ -14,7 +15,6 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QtTest>
 
@@ -36,25 +36,13 @@ double captionRoom(const QWidget* control)
         return std::min(box.width() - text.width(), box.height() - text.height());
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        const QRect text = button->style()->subElementRect(qobject_cast<const QRadioButton*>(button)
-                                                               ? QStyle::SE_RadioButtonContents
-                                                               : QStyle::SE_PushButtonContents,
-                                                           &option, button);
+        const QRect text = captionRect(button);
         const QFontMetricsF metrics(button->font());
         return std::min(text.width() - metrics.horizontalAdvance(button->text()),
                         text.height() - metrics.height());
     }
     if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
-        QStyleOptionGroupBox option;
-        option.initFrom(frame);
-        option.text = frame->title();
-        option.textAlignment = frame->alignment();
-        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        const QRect title
-            = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+        const QRect title = captionRect(frame);
         return std::min({title.left(), box.right() - title.right(), title.top()});
     }
     return 0; // the edits carry no caption

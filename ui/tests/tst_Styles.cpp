@@ -5,6 +5,7 @@
 // ordinary height, their text inside the frame, what a titled frame holds
 // clear of its caption and lines, and every text readable on its background.
 #include "Application.h"
+#include "CaptionRects.h"
 #include "Colours.h"
 #include "Unit1.h"
 
@@ -15,9 +16,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
-#include <QStyleOptionGroupBox>
 #include <QtTest>
 
 #include <algorithm>
@@ -113,23 +112,10 @@ double textContrast(const QImage& image, const QRect& region)
 // Where a control's text is drawn, in the control.
 QRect textRect(const QWidget* control)
 {
-    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        return button->style()->subElementRect(qobject_cast<const QRadioButton*>(button)
-                                                   ? QStyle::SE_RadioButtonContents
-                                                   : QStyle::SE_PushButtonContents,
-                                               &option, button);
-    }
-    if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
-        QStyleOptionGroupBox option;
-        option.initFrom(frame);
-        option.text = frame->title();
-        option.textAlignment = frame->alignment();
-        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
-    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        return captionRect(button);
+    if (const auto* frame = qobject_cast<const QGroupBox*>(control))
+        return captionRect(frame);
     if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
         QStyleOptionFrame option;
         option.initFrom(edit);
