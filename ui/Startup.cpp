@@ -34,7 +34,8 @@ void AnswerHelpOrVersion(int argc, char** argv)
     // "-platform" is Qt's option, not -p -l -a ...; Qt's options are unknown
     // here and left to Qt.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral("Price calculator for tips in the Olvenian state lottery."));
+    parser.setApplicationDescription(
+        QStringLiteral("Price calculator for tips in the Olvenian state lottery."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.parse(argumentList(argc, argv));
@@ -47,11 +48,11 @@ void AnswerHelpOrVersion(int argc, char** argv)
     // Qt's options for --help-all come from Qt's GUI application object.
     // Where Qt would look for a display server, that runs on Qt's offscreen
     // platform: the answer is text, and there may be no display.
-    QByteArray platformOption("-platform");
-    QByteArray offscreen("offscreen");
     std::vector<char*> qtArguments{argv[0]};
     const bool withQtOptions = parser.isSet(QStringLiteral("help-all"));
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    QByteArray platformOption("-platform");
+    QByteArray offscreen("offscreen");
     if (withQtOptions)
         qtArguments.insert(qtArguments.end(), {platformOption.data(), offscreen.data()});
 #endif
@@ -95,11 +96,11 @@ QString noDisplayLine(int argc, char** argv)
     else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         displays.append(qEnvironmentVariable("DISPLAY") + QStringLiteral(" (DISPLAY)"));
 
-    const QString program = QFileInfo(arguments.constFirst()).fileName();
-    const QString advice = QStringLiteral("; start it in a desktop session, or choose a platform with -platform");
-    if (displays.isEmpty())
-        return program + QStringLiteral(": no display to open (DISPLAY and WAYLAND_DISPLAY are not set)") + advice;
-    return program + QStringLiteral(": cannot open the display ") + displays.join(QStringLiteral(" or ")) + advice;
+    const QString missing = displays.isEmpty()
+        ? QStringLiteral("no display to open (DISPLAY and WAYLAND_DISPLAY are not set)")
+        : QStringLiteral("cannot open the display ") + displays.join(QStringLiteral(" or "));
+    return QFileInfo(arguments.constFirst()).fileName() + QStringLiteral(": ") + missing
+        + QStringLiteral("; start it in a desktop session, or choose a platform with -platform");
 }
 
 const char* orNull(const QByteArray& text)
@@ -191,6 +192,7 @@ char** HoldStartMessages(int /*argc*/, char** argv)
     return argv;
 }
 
-void PassOnStartMessages() { }
+void PassOnStartMessages()
+{ }
 
 #endif
