@@ -105,12 +105,15 @@ check "chosen platform missing"   1 stderr 'qt.qpa.plugin: Could not find the Qt
     -- -platform keine
 
 # The X server goes away under the window: Qt's own word, and exit status 1.
+# Qt calls exit() from its event loop with everything still alive, so a
+# sanitizer build's leak check at that exit has nothing to say.
 dir="$work/case server gone"
 mkdir "$dir"
 (
     cd "$dir"
     ulimit -c unlimited 2>/dev/null || true
-    exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/runtime" "$program" >stdout 2>stderr
+    exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/runtime" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$program" >stdout 2>stderr
 ) &
 app=$!
 pids+=("$app")
