@@ -99,7 +99,7 @@ QString noDisplayLine(int argc, char** argv)
     const QString missing = displays.isEmpty()
         ? QStringLiteral("no display to open (DISPLAY and WAYLAND_DISPLAY are not set)")
         : QStringLiteral("cannot open the display ") + displays.join(QStringLiteral(" or "));
-    return QFileInfo(arguments.constFirst()).fileName() + QStringLiteral(": ") + missing
+    return QFileInfo(arguments.value(0)).fileName() + QStringLiteral(": ") + missing
         + QStringLiteral("; start it in a desktop session, or choose a platform with -platform");
 }
 
