@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Renders the manual page as man shows it, with groff's warnings on, and
-# checks that it renders without any and has the sections a user looks for.
-# Usage: manpage_test.sh PAGE.1.gz
+# checks that it renders without any and has the sections a user looks for,
+# and that the options it lists are the program's: every option --help
+# prints, in SYNOPSIS and OPTIONS, and no option in OPTIONS that neither the
+# program nor Qt takes (Qt's as --help-all prints them in an X11 session).
+# Usage: manpage_test.sh PAGE.1.gz PROGRAM
 set -euo pipefail
 page=$1
+program=$2
 source "$(dirname "$0")/../tools/package-checks.sh"
 
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" >"$work/page.txt" 2>"$work/warnings.txt" ||
@@ -12,4 +16,32 @@ LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" >"$work/page.txt" 2>"$work/
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS" "SEE ALSO"; do
     grep -qx "$section" "$work/page.txt" || fail "the page has no section $section"
 done
+
+# The text of one section of the rendered page.
+section() { awk -v name="$1" '/^[A-Z]/ { inside = ($0 == name); next } inside' "$work/page.txt"; }
+# The option names in the parser's help, one a line: "  -h, --help  ...".
+help_options() { grep -E '^  -' | sed -E 's/^  //; s/  .*//' | grep -oE '(^|, )-[-a-z?]+' | sed 's/^, //'; }
+# Either spelling, -name or --name, as Qt takes both for its long options.
+bare() { sed -E 's/^-+//' | sort -u; }
+
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help >"$work/help.txt" || fail "$program --help failed"
+env -u DISPLAY -u WAYLAND_DISPLAY XDG_SESSION_TYPE=x11 "$program" --help-all >"$work/help-all.txt" 2>/dev/null ||
+    fail "$program --help-all failed"
+help_options <"$work/help.txt" >"$work/own.txt"
+[[ -s $work/own.txt ]] || fail "--help prints no options"
+section SYNOPSIS >"$work/synopsis.txt"
+# Tags of the OPTIONS list are indented by seven spaces: "-h, --help", "-platform name".
+section OPTIONS | grep -E '^       -' | sed -E 's/^ +//' | grep -oE '(^|, )-[-a-z?]+' | sed 's/^, //' \
+    >"$work/listed.txt"
+
+while read -r option; do
+    grep -qxF -- "$option" "$work/listed.txt" || fail "OPTIONS does not list $option, which --help prints"
+    grep -qE -- "(^|[^-a-z])$option([^-a-z]|$)" "$work/synopsis.txt" ||
+        fail "SYNOPSIS does not name $option, which --help prints"
+done <"$work/own.txt"
+# QApplication reads -style itself; Qt's parser does not list it.
+{ help_options <"$work/help-all.txt" | bare; echo style; } | sort -u >"$work/taken.txt"
+while read -r option; do
+    grep -qxF -- "$option" "$work/taken.txt" || fail "OPTIONS lists -$option, which neither the program nor Qt takes"
+done < <(bare <"$work/listed.txt")
 echo "manual page test passed"

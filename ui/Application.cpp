@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "DesignStyle.h"
 #include "RegionalSettings.h"
+#include "Startup.h"
 
 #include <QAccessible>
 #include <QFileInfo>
@@ -58,8 +59,9 @@ void showErrorBox(const QString& message)
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv), title_(ApplicationTitle(applicationFilePath()))
+    : QApplication(argc, HoldStartMessages(argc, argv)), title_(ApplicationTitle(applicationFilePath()))
 {
+    PassOnStartMessages();
     readFormatSettings();
     installNativeEventFilter(this);
     setDesktopFileName(QStringLiteral(LOTTOPREIS_APP_ID));

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Startup.h"
 #include "Unit1.h"
 
 #include <cfenv>
@@ -6,6 +7,7 @@
 int main(int argc, char* argv[])
 {
     std::fesetround(FE_TONEAREST);
+    AnswerHelpOrVersion(argc, argv);
     TApplication app(argc, argv);
     TForm1 Form1;
     Form1.show();
