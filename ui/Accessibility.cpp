@@ -58,17 +58,16 @@ private:
             if (const auto* widget = child ? qobject_cast<const QWidget*>(child->object()) : nullptr)
                 placed.push_back({child, widget->geometry(), 0});
         }
-        std::vector<Placed*> fromTheLeft;
-        for (Placed& p : placed)
-            fromTheLeft.push_back(&p);
-        std::ranges::stable_sort(fromTheLeft, {}, [](const Placed* p) { return p->box.left(); });
+        // From the left, a child that begins beyond the right edge of all
+        // before it begins a column.
+        std::ranges::stable_sort(placed, {}, [](const Placed& p) { return p.box.left(); });
         int column = -1;
         int right = INT_MIN;
-        for (Placed* p : fromTheLeft) {
-            if (p->box.left() > right)
+        for (Placed& p : placed) {
+            if (p.box.left() > right)
                 ++column;
-            right = std::max(right, p->box.right());
-            p->column = column;
+            right = std::max(right, p.box.right());
+            p.column = column;
         }
         std::ranges::stable_sort(
             placed, {}, [](const Placed& p) { return std::tuple(p.column, p.box.top(), p.box.left()); });
