@@ -318,8 +318,8 @@ void checkWindow(Report& report, const std::vector<Element>& seen, const std::ve
 {
     const std::vector<Designed> designed = designedWindow();
     report.check(seen.size() == designed.size(),
-                 L"the window holds " + std::to_wstring(designed.size()) + L" elements: "
-                     + std::to_wstring(seen.size()));
+                 L"the window holds " + std::to_wstring(designed.size()) + L" elements ("
+                     + std::to_wstring(seen.size()) + L" found)");
     for (std::size_t k = 0; k < designed.size() && k < seen.size(); ++k) {
         const Designed& d = designed[k];
         const Element& e = seen[k];
