@@ -19,7 +19,7 @@ namespace {
 // A widget whose children screen readers meet in the order the eye reads
 // them on the screen, not in the order they were made, which is the tab
 // order (the prize lines and the price's unit were made out of place).
-// Children side by side, whose extents across overlap, directly or through
+// Children whose spans from left to right overlap, directly or through
 // others, form a column; the columns are read from the left, each from the
 // top, and children at the same height from the left. In the window that is
 // the count, the options, the button and the price with its unit, then the
