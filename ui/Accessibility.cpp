@@ -1,5 +1,7 @@
 #include "Accessibility.h"
 
+#include "LinkLabel.h"
+
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -7,7 +9,75 @@
 #include <QMessageBox>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <climits>
+#include <tuple>
+#include <vector>
+
 namespace {
+
+// A widget whose children screen readers meet in the order the eye reads
+// them on the screen, not in the order they were made, which is the tab
+// order (the prize lines and the price's unit were made out of place).
+// Children whose spans from left to right overlap, directly or through
+// others, form a column; the columns are read from the left, each from the
+// top, and children at the same height from the left. In the window that is
+// the count, the options, the button and the price with its unit, then the
+// frames; in a frame its lines from the top.
+class AccessibleReadingOrder : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    int childCount() const override { return int(inReadingOrder().size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const auto children = inReadingOrder();
+        return index >= 0 && index < int(children.size()) ? children[std::size_t(index)] : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto children = inReadingOrder();
+        const auto found = std::ranges::find(children, child);
+        return found == children.end() ? -1 : int(found - children.begin());
+    }
+
+private:
+    // Qt's children, which are the child widgets, sorted.
+    std::vector<QAccessibleInterface*> inReadingOrder() const
+    {
+        struct Placed {
+            QAccessibleInterface* child;
+            QRect box;
+            int column;
+        };
+        std::vector<Placed> placed;
+        for (int k = 0; k < QAccessibleWidget::childCount(); ++k) {
+            QAccessibleInterface* child = QAccessibleWidget::child(k);
+            if (const auto* widget = child ? qobject_cast<const QWidget*>(child->object()) : nullptr)
+                placed.push_back({child, widget->geometry(), 0});
+        }
+        // From the left, a child that begins beyond the right edge of all
+        // before it begins a column.
+        std::ranges::stable_sort(placed, {}, [](const Placed& p) { return p.box.left(); });
+        int column = -1;
+        int right = INT_MIN;
+        for (Placed& p : placed) {
+            if (p.box.left() > right)
+                ++column;
+            right = std::max(right, p.box.right());
+            p.column = column;
+        }
+        std::ranges::stable_sort(
+            placed, {}, [](const Placed& p) { return std::tuple(p.column, p.box.top(), p.box.left()); });
+        std::vector<QAccessibleInterface*> children;
+        children.reserve(placed.size());
+        for (const Placed& p : placed)
+            children.push_back(p.child);
+        return children;
+    }
+};
 
 // Qt 6.4's line-edit interface answers every query for text attributes with
 // an empty run at the offset asked for. Orca 43 reads a line run by run and
@@ -213,9 +283,9 @@ private:
 // the frame stays a panel, since it would call a list "Liste" and, looking
 // past it in its "where am I" command, name the window as the options'
 // group.
-class AccessibleFrame : public QAccessibleWidget {
+class AccessibleFrame : public AccessibleReadingOrder {
 public:
-    explicit AccessibleFrame(QGroupBox* frame) : QAccessibleWidget(frame, QAccessible::Grouping) { }
+    explicit AccessibleFrame(QGroupBox* frame) : AccessibleReadingOrder(frame, QAccessible::Grouping) { }
 
     QString text(QAccessible::Text t) const override
     {
@@ -236,10 +306,47 @@ public:
     }
 };
 
+// The maker's link, which Qt would report as static text: a link, named by
+// its text, whose one and so default action is a press, which follows it as
+// a click does. Orca presses it by that name, and Qt's UI Automation
+// provider gives the press as the link's Invoke, which NVDA and Narrator
+// use. It takes no focus, as the design gives it no place in the tab order.
+class AccessibleLink : public QAccessibleWidget {
+public:
+    explicit AccessibleLink(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return link()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        return widget()->isEnabled() ? QStringList{pressAction()} : QStringList{};
+    }
+
+    // Qt's own would give it the focus when asked, as UI Automation's
+    // SetFocus does.
+    void doAction(const QString& actionName) override
+    {
+        if (actionName == pressAction() && widget()->isEnabled())
+            link()->click();
+    }
+
+private:
+    LinkLabel* link() const { return static_cast<LinkLabel*>(widget()); }
+};
+
 } // namespace
 
 QAccessibleInterface* AccessibleInterface(const QString& className, QObject* object)
 {
+    if (className == QLatin1String("TForm1"))
+        return new AccessibleReadingOrder(static_cast<QWidget*>(object));
+    if (className == QLatin1String("LinkLabel"))
+        return new AccessibleLink(static_cast<LinkLabel*>(object));
     if (className == QLatin1String("QLineEdit")) {
         // Password boxes keep Qt's interface, which hides their text.
         auto* edit = static_cast<QLineEdit*>(object);

@@ -1,7 +1,7 @@
-// What screen readers are told about the window's line edits, option buttons
-// and frames, and about the message boxes, where Qt's own accessible
-// interfaces mislead them. What differs by screen reader or Qt version is
-// here.
+// What screen readers are told about the window's line edits, option buttons,
+// frames and link and the order they meet its controls in, and about the
+// message boxes, where Qt's own accessible interfaces mislead them. What
+// differs by screen reader or Qt version is here.
 #pragma once
 
 class QAccessibleInterface;
@@ -10,9 +10,9 @@ class QMessageBox;
 class QObject;
 class QString;
 
-// The program's own accessible interface for a line edit, an option button
-// or a frame, or null for any other class, which keeps Qt's. A factory for
-// QAccessible::installFactory.
+// The program's own accessible interface for the window, a line edit, an
+// option button, a frame or the link, or null for any other class, which
+// keeps Qt's. A factory for QAccessible::installFactory.
 QAccessibleInterface* AccessibleInterface(const QString& className, QObject* object);
 
 // Reports the selection in a line edit to screen readers again, once the

@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Colours.h"
 #include "DesignFit.h"
+#include "LinkLabel.h"
 #include "pricing.h"
 
 #include <QAccessible>
@@ -12,7 +13,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -147,7 +147,8 @@ TForm1::TForm1(UrlOpener openUrl, QWidget* parent) : QWidget(parent), openUrl_(s
     // The maker's link, on the line below "Software:" and drawn over it.
     QFont linkFont = tahoma(11);
     linkFont.setUnderline(true);
-    Label11 = label(GroupBox3, "Label11", {8, 64, 38, 13}, QStringLiteral("Valdrop"), linkFont);
+    Label11 = place(new LinkLabel(QStringLiteral("Valdrop"), GroupBox3), "Label11", {8, 64, 38, 13});
+    Label11->setFont(linkFont);
     colourLink();
 
     // With Tahoma's metrics the design fits as it stands. Any other font
@@ -156,9 +157,9 @@ TForm1::TForm1(UrlOpener openUrl, QWidget* parent) : QWidget(parent), openUrl_(s
     ScaleDesign(*this, scale_);
 
     connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(); }); });
+    connect(Label11, &LinkLabel::clicked, this, [this] { RunHandler([this] { Label11Click(); }); });
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
-    Label11->installEventFilter(this);
 }
 
 bool TForm1::event(QEvent* event)
@@ -188,12 +189,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
             static_cast<QLineEdit*>(watched)->selectAll();
             ReportSelectionAfterFocus(static_cast<QLineEdit*>(watched));
-        }
-    } else if (watched == Label11 && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && Label11->rect().contains(mouse->position().toPoint())) {
-            RunHandler([this] { Label11Click(); });
-            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+class LinkLabel;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -72,5 +73,5 @@ private:
     QGroupBox* GroupBox3;
     QLabel* Label9;
     QLabel* Label10;
-    QLabel* Label11;
+    LinkLabel* Label11;
 };

@@ -59,7 +59,7 @@ inline const std::vector<DesignedControl>& designedControls()
         {"GroupBox3",    "QGroupBox",    "Form1",       {176, 232, 217, 89},  false, 11, false, text("Copyrights")},
         {"Label9",       "QLabel",       "GroupBox3",   {7, 20, 178, 29},     false, 11, false, text("Preis- und Gewinnsystem: Olvenische Staatslotterien")},
         {"Label10",      "QLabel",       "GroupBox3",   {7, 52, 178, 29},     false, 11, false, text("Software:")},
-        {"Label11",      "QLabel",       "GroupBox3",   {8, 64, 38, 13},      true,  11, true,  text("Valdrop")},
+        {"Label11",      "LinkLabel",    "GroupBox3",   {8, 64, 38, 13},      true,  11, true,  text("Valdrop")},
     };
     // clang-format on
     return controls;

@@ -5,9 +5,10 @@
 # is started as usual and turns its accessibility on when it finds the screen
 # reader running. Real keys and clicks go in through xdotool; what Orca says
 # is read from its debug log, step by step.
-# Usage: screen_reader_test.sh PROGRAM
+# Usage: screen_reader_test.sh PROGRAM MAKER_URL
 set -euo pipefail
 program=$1
+maker_url=$2
 
 for tool in dbus-run-session orca speech-dispatcher /usr/lib/speech-dispatcher-modules/sd_espeak-ng \
     /usr/libexec/at-spi-bus-launcher script flock pgrep Xvfb openbox wmctrl xdotool; do
@@ -127,8 +128,12 @@ step() {
     await orca_settled
     late+=($(($(late_keys) - before)))
 }
+# A browser opener on PATH that notes what it is asked to open.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/opened.txt" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
 start_program() {
-    "$program" >"$work/program.log" 2>&1 &
+    PATH=$work/bin:$PATH "$program" >"$work/program.log" 2>&1 &
     pids+=($!)
     await xdotool search --onlyvisible --name '^Lottopreis$'
     window=$(xdotool search --onlyvisible --name '^Lottopreis$' | head -n 1)
@@ -225,6 +230,32 @@ step "type abc" "c" typed abc
 step "Tab, Tab to the button" "Preis errechnen $push_button$stop" keys Tab Tab
 step "Space for the error" "OK $push_button$stop" keys space
 step "Return closes the error box" "Preis errechnen $push_button$stop" keys Return
+
+# The window as screen readers find it over AT-SPI, beside Orca: the
+# objects in the order of the screen, each at its depth, the link a link that
+# is pressed; its press opens the maker's page.
+atspi_tree() { /usr/bin/python3 "$(dirname "$0")/atspi_tree.py" "$@"; }
+atspi_tree >"$work/atspi.txt" 2>"$work/atspi.log" || fail "AT-SPI: $(<"$work/atspi.log")"
+expected=$(
+    printf '%s\n' "0 Lottopreis" "1 Anzahl der Tipps:" "1 Anzahl der Tipps" "1 Gültigkeitsdauer"
+    printf '2 %s\n' "${captions[@]}"
+    printf '%s\n' "1 Preis errechnen" "1 Preis in Olva" "1 Olva" "1 Hinweise" "2 Bitte überweisen Sie *" "1 Gewinne"
+    for k in 2 3 4 5 6; do echo "2 $k Richtige: * Olva"; done
+    printf '%s\n' "1 Copyrights" "2 Preis- und Gewinnsystem: Olvenische Staatslotterien" "2 Software:" "2 Valdrop"
+)
+# The depth and name of each object, less its role (of one or two words).
+found=$(grep -v '^[0-9]* actions' "$work/atspi.txt" | sed -E 's/^([0-9]+) (push button|radio button|[a-z]+) /\1 /')
+(($(wc -l <<<"$found") == $(wc -l <<<"$expected"))) ||
+    fail "AT-SPI: the window holds $(wc -l <<<"$found") objects, not $(wc -l <<<"$expected"): $(<"$work/atspi.txt")"
+while IFS= read -r want && IFS= read -r got <&3; do
+    # shellcheck disable=SC2053 # a pattern
+    [[ $got == $want ]] || fail "AT-SPI: '$got' is met where '$want' is on the screen: $(<"$work/atspi.txt")"
+done <<<"$expected" 3<<<"$found"
+grep -qx '2 link Valdrop' "$work/atspi.txt" || fail "AT-SPI: the maker's link is no link"
+grep -qx '2 actions Press' "$work/atspi.txt" || fail "AT-SPI: the link's actions are not Press alone"
+atspi_tree press >/dev/null 2>"$work/atspi.log" || fail "AT-SPI: the link could not be pressed: $(<"$work/atspi.log")"
+await test -s "$work/opened.txt"
+[[ $(<"$work/opened.txt") == "$maker_url" ]] || fail "AT-SPI: the link's press opened '$(<"$work/opened.txt")'"
 
 # Orca says goodbye as it ends.
 kill -INT "$orca_pid"
@@ -326,6 +357,7 @@ expect "Space for the error" 1 "'abc' is not a valid floating point value."
 expect "Space for the error" 1 "OK $push_button$stop"
 # The error box is read, and no price is announced.
 expect_none "Space for the error" "Olva"
+sed 's/^/AT-SPI: /' "$work/atspi.txt"
 for k in "${!names[@]}"; do
     echo "${names[k]}: $(said "${names[k]}" | paste -sd'|')"
     ((late[k] == 0)) || echo "  (Orca answered Qt late for ${late[k]} of this step's keys)"

@@ -73,6 +73,8 @@ private slots:
     void separatorChangeAppliesToTheNextClick();
     void linkOpensTheMakersPage();
     void linkThatCannotOpenShowsTheNotice();
+    void screenReadersPressTheLink_data();
+    void screenReadersPressTheLink();
 
 private:
     void openWindow(TForm1::UrlOpener openUrl = &QDesktopServices::openUrl);
@@ -299,6 +301,53 @@ void TestActions::linkThatCannotOpenShowsTheNotice()
     QCOMPARE(boxes[0].icon, QMessageBox::NoIcon);
     QCOMPARE(boxes[0].buttons, QStringList{QStringLiteral("OK")});
     QCOMPARE(price(), QString());
+}
+
+void TestActions::screenReadersPressTheLink_data()
+{
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QStringList>("notices");
+    QTest::newRow("the page opens") << true << QStringList{};
+    QTest::newRow("it cannot") << false
+                               << QStringList{QStringLiteral("Internetseite konnte nicht geöffnet werden!")};
+}
+
+void TestActions::screenReadersPressTheLink()
+{
+    // A screen reader activates a link by its first action: Orca presses it,
+    // and Qt's UI Automation provider presses it for NVDA's and Narrator's
+    // Invoke. It does what a click does, and the focus stays where it was.
+    QFETCH(bool, opens);
+    QFETCH(QStringList, notices);
+    QList<QUrl> asked;
+    openWindow([&asked, opens](const QUrl& url) {
+        asked << url;
+        return opens;
+    });
+    QWidget* focused = QApplication::focusWidget();
+    QCOMPARE(focused, control(QStringLiteral("Edit1")));
+    QAccessibleActionInterface* actions
+        = QAccessible::queryAccessibleInterface(control(QStringLiteral("Label11")))->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
+    const auto boxes
+        = dismissBoxesDuring([actions] { actions->doAction(QAccessibleActionInterface::pressAction()); });
+    QCOMPARE(asked, QList<QUrl>{QUrl(QStringLiteral(LOTTOPREIS_MAKER_URL))});
+    QStringList texts;
+    for (const SeenBox& box : boxes)
+        texts << box.text;
+    QCOMPARE(texts, notices);
+    // The focus stays where it was, but for the notice's while it is up.
+    auto* link = control(QStringLiteral("Label11"));
+    if (notices.isEmpty())
+        QCOMPARE(QApplication::focusWidget(), focused);
+    QVERIFY(!link->hasFocus());
+
+    // It has no other actions, and takes no focus when asked for it.
+    actions->doAction(QAccessibleActionInterface::setFocusAction());
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(!link->hasFocus());
 }
 
 int main(int argc, char* argv[])

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Colours.h"
 #include "Design.h"
+#include "ReadingOrder.h"
 #include "Unit1.h"
 
 #include <QAccessible>
@@ -88,6 +89,8 @@ private slots:
     void tabCyclesThroughTheFocusStops();
     void editsSelectAllUnlessClicked();
     void screenReadersHearTheCaptions();
+    void screenReadersReadInTheScreensOrder();
+    void linkIsALinkToScreenReaders();
     void editsReadAsOneRun();
     void textsReadInEveryPalette_data();
     void textsReadInEveryPalette();
@@ -363,6 +366,46 @@ void TestForm1::screenReadersHearTheCaptions()
     QVERIFY(!QAccessible::queryAccessibleInterface(control("RadioButton1"))->state().checked);
     QAccessibleInterface* second = QAccessible::queryAccessibleInterface(control("RadioButton2"));
     QVERIFY(second->state().checked && second->state().focused);
+}
+
+void TestForm1::screenReadersReadInTheScreensOrder()
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(window_);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Lottopreis"));
+    QStringList order;
+    collectReadingOrder(window, order);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(order, designedReadingOrder());
+
+    // The controls are still made, and so tabbed through, in the design's
+    // order: parent by parent, the order of the design's table.
+    QStringList made;
+    QStringList designed;
+    for (const QWidget* parent : window_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (parent->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        made << parent->objectName();
+        for (const QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            made << child->objectName();
+    }
+    for (const DesignedControl& c : designedControls())
+        designed << QString::fromLatin1(c.name);
+    QCOMPARE(made, designed);
+}
+
+void TestForm1::linkIsALinkToScreenReaders()
+{
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(control("Label11"));
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(link->text(QAccessible::Name), QStringLiteral("Valdrop"));
+    QCOMPARE(link->parent(), QAccessible::queryAccessibleInterface(control("GroupBox3")));
+    // Pressed, not focused: the design gives it no place in the tab order.
+    QVERIFY(!link->state().focusable);
+    QCOMPARE(link->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    // The texts beside it stay static text.
+    for (const char* name : {"Label9", "Label10"})
+        QCOMPARE(QAccessible::queryAccessibleInterface(control(name))->role(), QAccessible::StaticText);
 }
 
 void TestForm1::editsReadAsOneRun()

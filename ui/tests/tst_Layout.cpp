@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "CaptionRects.h"
 #include "Design.h"
+#include "ReadingOrder.h"
 #include "Unit1.h"
 
 #include <QAbstractButton>
@@ -141,6 +142,7 @@ private slots:
     void controlsKeepApartAndInside();
     void designScalesByOneFactor();
     void windowStaysOnTheScreen();
+    void readingOrderFollowsTheScreen();
     void frameLinesClearTheirContent_data();
     void frameLinesClearTheirContent();
 
@@ -265,6 +267,16 @@ void TestLayout::windowStaysOnTheScreen()
     };
     verifyAxis(frame.left(), frame.width(), 192, available.left(), available.width());
     verifyAxis(frame.top(), frame.height(), 114, available.top(), available.height());
+}
+
+void TestLayout::readingOrderFollowsTheScreen()
+{
+    // Screen readers meet the controls where the eye does, whatever the font
+    // and the scale made of the design.
+    QStringList order;
+    collectReadingOrder(QAccessible::queryAccessibleInterface(window_), order);
+    if (!QTest::currentTestFailed())
+        QCOMPARE(order, designedReadingOrder());
 }
 
 void TestLayout::frameLinesClearTheirContent_data()
