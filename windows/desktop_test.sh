@@ -43,15 +43,7 @@ wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lottopr
     fail "the uninstaller is not registered"
 grep -q 'DisplayIcon.*Lottopreis.exe' "$work/reg.txt" || fail "the uninstall entry has no icon"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-await wmctrl -m
-
-# A fake browser opener on PATH, as Wine hands http addresses to xdg-open.
-mkdir -p "$work/bin"
-printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/opened.txt" >"$work/bin/xdg-open"
-chmod +x "$work/bin/xdg-open"
-export PATH=$work/bin:$PATH
+start_desktop
 
 start_program() {
     wine "$dir/Lottopreis.exe" >"$work/program.log" 2>&1 &
@@ -115,8 +107,7 @@ expect_price 2125,30
 
 # The maker's link goes to the desktop's opener.
 xdotool mousemove --window "$window" 200 302 click 1 # Label11
-await test -s "$work/opened.txt"
-[[ $(<"$work/opened.txt") == "$maker_url" ]] || fail "the desktop was asked to open '$(<"$work/opened.txt")'"
+expect_opened "$maker_url"
 close_program
 
 # Where the desktop cannot open http addresses, the notice. Wine's shell

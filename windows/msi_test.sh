@@ -71,9 +71,7 @@ our_keys() {
     done
 }
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-await wmctrl -m
+start_desktop
 
 # folder given to INSTALLDIR (none: the default) | the folder the files go to
 while IFS='|' read -r folder target; do

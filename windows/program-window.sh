@@ -24,6 +24,24 @@ files_of_prefix() {
     (cd "$WINEPREFIX/drive_c" && find . -path ./users -prune -o -path ./windows -prune -o -print | LC_ALL=C sort)
 }
 
+# A window manager for the program's windows, and on PATH a fake browser
+# opener, as Wine hands http addresses to xdg-open, that writes what it is
+# asked to open into $work/opened.txt.
+start_desktop() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    await wmctrl -m
+    mkdir -p "$work/bin"
+    printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/opened.txt" >"$work/bin/xdg-open"
+    chmod +x "$work/bin/xdg-open"
+    export PATH=$work/bin:$PATH
+}
+# Waits for the desktop to be asked to open an address, which must be $1.
+expect_opened() {
+    await test -s "$work/opened.txt"
+    [[ $(<"$work/opened.txt") == "$1" ]] || fail "the desktop was asked to open '$(<"$work/opened.txt")'"
+}
+
 program_window() { xdotool search --onlyvisible --name '^Lottopreis$' | head -n 1; }
 # Asked anew on each try of await.
 no_program_window() { [[ -z $(program_window) ]]; }

@@ -19,14 +19,7 @@ trap 'wineserver -k 2>/dev/null || true; end_all' EXIT
 cmake --install "$build" --prefix "$work/program" >"$work/install.log" 2>&1 ||
     { cat "$work/install.log" >&2; fail "cmake --install"; }
 make_prefix win10
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-await wmctrl -m
-# A fake browser opener on PATH, as Wine hands http addresses to xdg-open.
-mkdir -p "$work/bin"
-printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/opened.txt" >"$work/bin/xdg-open"
-chmod +x "$work/bin/xdg-open"
-export PATH=$work/bin:$PATH
+start_desktop
 
 wine "$work/program/Lottopreis.exe" >"$work/program.log" 2>&1 &
 pids+=($!)
@@ -38,8 +31,7 @@ wine "$work/program/$(basename "$client")" >"$work/client.txt" 2>"$work/client.l
 cat "$work/client.txt"
 ((status == 0)) || fail "the UI Automation client found faults (exit code $status): $(<"$work/client.log")"
 if grep -qx 'invoked: Label11' "$work/client.txt"; then
-    await test -s "$work/opened.txt"
-    [[ $(<"$work/opened.txt") == "$maker_url" ]] || fail "the link's Invoke opened '$(<"$work/opened.txt")'"
+    expect_opened "$maker_url"
 fi
 wineserver -k
 echo "Windows UI Automation test passed"
