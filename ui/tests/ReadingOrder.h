@@ -4,7 +4,7 @@
 
 #include <QAccessible>
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 // The design's reading order, each control after its frame: the count, the
 // options, the button and the price with its unit beside it, then the

@@ -3,7 +3,7 @@
 
 #include <QPushButton>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 
 #include <stdexcept>
 

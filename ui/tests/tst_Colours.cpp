@@ -1,7 +1,7 @@
 #include "Colours.h"
 
 #include <QPalette>
-#include <QtTest>
+#include <QTest>
 
 class TestColours : public QObject {
     Q_OBJECT

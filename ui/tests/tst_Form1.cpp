@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>

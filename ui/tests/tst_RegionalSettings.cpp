@@ -6,7 +6,7 @@
 #include "Unit1.h"
 
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include <qt_windows.h>
 

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionFrame>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
