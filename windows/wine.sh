@@ -34,5 +34,18 @@ mkdir -p "$prefixes"
             >"$WINEPREFIX.log" 2>&1 || { cat "$WINEPREFIX.log" >&2; exit 1; }
         touch "$WINEPREFIX.ready"
     fi
+    # Wine ends a prefix's desktop and services once its last program has
+    # ended, and starts them again for the next one: a second or more each
+    # time, longer than most tests take. An idle program kept in the prefix
+    # holds them up for as long as the test run (this script's parent) lasts.
+    # They are started before the test's program, so that they hold none of
+    # its output open: CTest waits for that to close.
+    keeper=$(cat "$WINEPREFIX.keeper" 2>/dev/null) || true
+    if [[ -z $keeper ]] || ! kill -0 "$keeper" 2>/dev/null; then
+        setsid bash -c 'wine notepad & tail --pid="$0" -f /dev/null; kill "$!"' "$PPID" \
+            </dev/null >/dev/null 2>&1 9>&- &
+        echo "$!" >"$WINEPREFIX.keeper"
+        wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
+    fi
 ) 9>"$WINEPREFIX.lock"
 exec wine "$@"
