@@ -117,7 +117,11 @@ mkdir "$dir"
 ) &
 app=$!
 pids+=("$app")
-await xdotool search --onlyvisible --name '^Lottopreis$'
+# What the program wrote is shown if its window does not come.
+name="server gone"
+window_or_end() { xdotool search --onlyvisible --name '^Lottopreis$' || ! kill -0 "$app" 2>/dev/null; }
+within_ten_seconds window_or_end || report "no window showed on $DISPLAY"
+kill -0 "$app" 2>/dev/null || report "the program ended before its window showed on $DISPLAY"
 kill "${pids[0]}"
 got=0
 wait "$app" || got=$?
