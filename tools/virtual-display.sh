@@ -6,6 +6,9 @@ work=$(mktemp -d)
 pids=()
 end_all() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # Gone before the script ends: the next test's Xvfb, which may take the
+    # same display number, is not to start while this one is still ending.
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap end_all EXIT
