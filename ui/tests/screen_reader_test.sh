@@ -10,8 +10,9 @@ set -euo pipefail
 program=$1
 maker_url=$2
 
-for tool in dbus-run-session orca speech-dispatcher /usr/lib/speech-dispatcher-modules/sd_espeak-ng \
-    /usr/libexec/at-spi-bus-launcher script flock pgrep Xvfb openbox wmctrl xdotool; do
+for tool in dbus-run-session dbus-update-activation-environment orca speech-dispatcher \
+    /usr/lib/speech-dispatcher-modules/sd_espeak-ng /usr/libexec/at-spi-bus-launcher script flock pgrep Xvfb openbox \
+    wmctrl xdotool; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing" >&2; exit 1; }
 done
 
@@ -39,6 +40,9 @@ export HOME=$work/home XDG_RUNTIME_DIR=$work/run
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
 mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher/modules" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# The services the session bus starts (the accessibility bus among them,
+# which puts its socket under these folders) get them too.
+dbus-update-activation-environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 cat >"$HOME/.asoundrc" <<'EOF'
 pcm.!default { type null }
 EOF
