@@ -13,7 +13,11 @@ end_all() {
 }
 trap end_all EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: an X server by default starts over whenever its last client
+# leaves, and refuses connections meanwhile. A script that polls with wmctrl
+# or xdotool while the window manager or the program is connecting would
+# then now and again leave it without a display.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 for _ in $(seq 200); do
     [[ -s $work/display ]] && break
@@ -44,3 +48,14 @@ within_ten_seconds() {
     return 1
 }
 await() { within_ten_seconds "$@" || fail "gave up waiting for: $*"; }
+
+# Starts Openbox as the desktop's window manager and waits until it manages
+# the screen; if it does not, shows what it wrote.
+start_window_manager() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    within_ten_seconds wmctrl -m ||
+        fail "the window manager did not start$(kill -0 "${pids[-1]}" 2>/dev/null || echo ', it ended'):
+$(wmctrl -m 2>&1 | sed 's/^/wmctrl: /')
+$(sed 's/^/openbox: /' "$work/openbox.log")"
+}

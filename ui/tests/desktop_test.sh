@@ -10,9 +10,7 @@ screenshot=${2:-}
 
 source "$(dirname "$0")/../../tools/virtual-display.sh"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-await wmctrl -m
+start_window_manager
 
 # Arguments are ignored.
 LC_ALL=de_DE.UTF-8 "$program" --unbekannt datei.txt >"$work/program.log" 2>&1 &

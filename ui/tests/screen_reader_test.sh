@@ -57,9 +57,7 @@ touch "$XDG_CONFIG_HOME/speech-dispatcher/modules/espeak-ng.conf"
 export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
 unset LANGUAGE QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-await wmctrl -m
+start_window_manager
 speech-dispatcher --run-single --timeout 0 --config-dir "$XDG_CONFIG_HOME/speech-dispatcher" \
     >"$work/speech-dispatcher.log" 2>&1 &
 pids+=($!)
