@@ -42,7 +42,11 @@ d /usr/share/licenses/lottopreis
 [[ $(query --licensefiles) == /usr/share/licenses/lottopreis/LICENSE ]] || fail "the licence is not marked %license"
 [[ $(query --docfiles) == "/usr/share/doc/lottopreis/README.md"$'\n'"/usr/share/man/man1/lottopreis.1.gz" ]] ||
     fail "the documents are: $(query --docfiles)"
-rpm2cpio "$rpm" | (mkdir "$work/root" && cd "$work/root" && cpio -idm --quiet)
+# Through a file: cpio stops reading at its archive's end, and rpm2cpio,
+# still writing, would now and then end on a broken pipe.
+rpm2cpio "$rpm" >"$work/package.cpio"
+mkdir "$work/root"
+(cd "$work/root" && cpio -idm --quiet <"$work/package.cpio")
 cmp "$license" "$work/root/usr/share/licenses/lottopreis/LICENSE" || fail "the packaged licence is not $license"
 diff <(query --changelog) <(cat "$changelog"; echo) >&2 || fail "the changelog is not $changelog"
 

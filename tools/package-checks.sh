@@ -4,6 +4,9 @@
 # that package of the build tree into $work.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A command that fails where nothing checks it ends the script: it says which.
+set -E
+trap 'echo "FAIL: line $LINENO of $(basename "$0") ended the test: $BASH_COMMAND" >&2' ERR
 fail() {
     echo "FAIL: $*" >&2
     exit 1
