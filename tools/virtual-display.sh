@@ -51,11 +51,23 @@ await() { within_ten_seconds "$@" || fail "gave up waiting for: $*"; }
 
 # Starts Openbox as the desktop's window manager and waits until it manages
 # the screen; if it does not, shows what it wrote.
+# Its own settings, less the clicks into a window that it takes first (to
+# focus and raise it): Openbox holds each such click until it gets round to
+# it, while xdotool moves the pointer on at once, so that under load a click
+# reached the program where the next one was meant to go. A window gets the
+# focus as it opens, or from xdotool windowactivate.
 start_window_manager() {
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    sed '/<context name="Client">/,/<\/context>/d' /etc/xdg/openbox/rc.xml >"$work/openbox.xml"
+    openbox --sm-disable --config-file "$work/openbox.xml" >"$work/openbox.log" 2>&1 &
     pids+=($!)
     within_ten_seconds wmctrl -m ||
         fail "the window manager did not start$(kill -0 "${pids[-1]}" 2>/dev/null || echo ', it ended'):
 $(wmctrl -m 2>&1 | sed 's/^/wmctrl: /')
 $(sed 's/^/openbox: /' "$work/openbox.log")"
 }
+
+# Whether the keyboard goes to window $1. xdotool windowactivate --sync waits
+# for the window manager to name it active; the window may take the focus
+# itself a moment later (Qt and Wine do, asked with WM_TAKE_FOCUS), and keys
+# typed until then reach no window.
+has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }

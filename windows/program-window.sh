@@ -28,9 +28,7 @@ files_of_prefix() {
 # opener, as Wine hands http addresses to xdg-open, that writes what it is
 # asked to open into $work/opened.txt.
 start_desktop() {
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    await wmctrl -m
+    start_window_manager
     mkdir -p "$work/bin"
     printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/opened.txt" >"$work/bin/xdg-open"
     chmod +x "$work/bin/xdg-open"
@@ -59,6 +57,7 @@ await_program_window() {
     await program_window
     window=$(program_window)
     xdotool windowactivate --sync "$window"
+    await has_focus "$window"
     await count_selected
 }
 clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }

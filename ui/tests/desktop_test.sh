@@ -41,6 +41,7 @@ read -r client_width client_height <<<"$client"
 # Price 31 tips for six months: the count is selected at opening, so typing
 # replaces it.
 xdotool windowactivate --sync "$window"
+await has_focus "$window"
 xdotool type --delay 20 31
 xdotool mousemove --window "$window" 36 248 click 1   # RadioButton8
 xdotool mousemove --window "$window" 88 284 click 1   # Button1
