@@ -1,6 +1,6 @@
 // For plain decimal texts (an optional sign, digits, the separator, digits),
-// the count reader agrees with std::from_chars reading the same digits with
-// a full stop.
+// the count reader, which reads with fast_float, agrees with the standard
+// library's std::from_chars reading the same digits with a full stop.
 #include "pricing.h"
 
 #include <charconv>

@@ -1,5 +1,7 @@
 #include "pricing.h"
 
+#include <fast_float/fast_float.h>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -160,8 +162,9 @@ double ReadTipCount(std::string_view text, char32_t decimalSeparator)
         || (magnitude == ExtendedLimitMagnitude
             && significant.compare(0, ExtendedLimitDigits.size(), ExtendedLimitDigits) >= 0))
         throw ConversionError(text);
-    // Clear cases first, so that from_chars only sees values near the double
-    // range, whose edges its implementations report differently.
+    // Clear cases first, so that fast_float only sees values near the double
+    // range, whose edges its versions report differently (an overflow as
+    // infinity or as out of range, an underflow as zero or out of range).
     if (magnitude > 310) // at least 1e309
         throw OverflowError();
     if (magnitude < -330) // below half the smallest subnormal
@@ -171,7 +174,10 @@ double ReadTipCount(std::string_view text, char32_t decimalSeparator)
     const auto written = std::to_chars(exponentText + 1, std::end(exponentText), scale);
     significant.append(exponentText, written.ptr);
     double value = 0;
-    const auto result = std::from_chars(significant.data(), significant.data() + significant.size(), value);
+    // fast_float on every platform: not every standard library reads doubles
+    // with std::from_chars (libc++ before LLVM 20 has none), and one reader
+    // gives every build the same counts.
+    const auto result = fast_float::from_chars(significant.data(), significant.data() + significant.size(), value);
     if (result.ec == std::errc::result_out_of_range || std::isinf(value)) {
         if (magnitude > 0)
             throw OverflowError();
