@@ -1,0 +1,95 @@
+// Lottopreis in the browser: the window's two actions over the price core,
+// which core.js loads as WebAssembly.
+import createCore from "./core.js";
+
+const count = document.getElementById("count");
+const options = [...document.querySelectorAll('input[name="validity"]')];
+const calculate = document.getElementById("calculate");
+const price = document.getElementById("price");
+const errorBox = document.getElementById("error-box");
+const errorMessage = document.getElementById("error-message");
+const noticeBox = document.getElementById("notice-box");
+const maker = document.getElementById("maker");
+
+// The decimal separator of the browser's language, as the program takes the
+// one of the regional settings; a full stop where it cannot be told.
+function readDecimalSeparator() {
+    try {
+        const decimal = new Intl.NumberFormat(navigator.language)
+            .formatToParts(1.5)
+            .find((part) => part.type === "decimal");
+        return decimal ? decimal.value : ".";
+    } catch {
+        return ".";
+    }
+}
+
+let decimalSeparator = readDecimalSeparator();
+window.addEventListener("languagechange", () => {
+    decimalSeparator = readDecimalSeparator();
+});
+
+// The buttons are tested in order, and a later checked one would win.
+function checkedOption() {
+    let option = 1;
+    options.forEach((button, k) => {
+        if (button.checked) option = k + 1;
+    });
+    return option;
+}
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+// The price text, or the error's message, for the count as typed. The text
+// goes in and comes out as UTF-8 bytes, so that nothing of it is lost.
+function priceFor(core, text, option) {
+    const bytes = encoder.encode(text);
+    const at = core._malloc(Math.max(bytes.length, 1));
+    core.HEAPU8.set(bytes, at);
+    const priced = core._lottopreis_price(at, bytes.length, option, decimalSeparator.codePointAt(0));
+    core._free(at);
+    const result = core._lottopreis_result();
+    const length = core._lottopreis_result_length();
+    return { priced: priced === 1, text: decoder.decode(core.HEAPU8.subarray(result, result + length)) };
+}
+
+// The error box: a full stop after a message that ends in a character above
+// "." (one ending in ".", "!", "," or a space is left as it is).
+function showError(message) {
+    errorMessage.textContent = message !== "" && message.at(-1) > "." ? message + "." : message;
+    errorBox.showModal();
+}
+
+// Closed, the box gives the focus back to the button that opened it.
+errorBox.addEventListener("close", () => calculate.focus());
+
+// The maker's page in a new tab that cannot reach back to this one; where
+// the browser refuses the tab, the notice says so. The browser's own ways to
+// open a link (a middle click, a modifier, its menu) stay as they are.
+maker.addEventListener("click", (event) => {
+    if (event.button !== 0 || event.ctrlKey || event.shiftKey || event.altKey || event.metaKey) return;
+    event.preventDefault();
+    const tab = window.open("", "_blank");
+    if (!tab) {
+        noticeBox.showModal();
+        return;
+    }
+    tab.opener = null;
+    tab.location.href = maker.href;
+});
+
+// At first the whole count is selected, so that typing replaces it.
+count.select();
+
+createCore().then((core) => {
+    calculate.addEventListener("click", () => {
+        const result = priceFor(core, count.value, checkedOption());
+        if (result.priced) price.value = result.text;
+        else showError(result.text);
+    });
+    calculate.disabled = false;
+});
+
+// Kept by the browser after one visit, the page works without a network.
+navigator.serviceWorker?.register("sw.js").catch(() => {});
