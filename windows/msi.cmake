@@ -144,4 +144,8 @@ execute_process(COMMAND "${_wixl}" --arch x64 -o "${_msi}" "${_wxs}" COMMAND_ERR
 # wixl writes the time of the build and a random package code into the
 # summary information, and has no option for either.
 execute_process(COMMAND "${_python}" "${CMAKE_CURRENT_LIST_DIR}/msi-summary.py" "${_msi}" COMMAND_ERROR_IS_FATAL ANY)
+# Signed last, as a signature covers the summary information too.
+if(DEFINED ENV{LOTTOPREIS_SIGN_COMMAND})
+    execute_process(COMMAND "$ENV{LOTTOPREIS_SIGN_COMMAND}" "${_msi}" COMMAND_ERROR_IS_FATAL ANY)
+endif()
 set(CPACK_EXTERNAL_BUILT_PACKAGES "${_msi}")

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The release's apt repository as users meet it: in a fresh Debian 12 and a
+# fresh Debian 13 tree (mmdebstrap, the package's dependencies already in),
+# the repository added with signed-by and served from http://127.0.0.1 in a
+# network of the test's own; apt-get install takes that release's package, a
+# newer release's is taken by apt-get upgrade, and a tampered package, a
+# tampered Packages file and a Release signed by another key are refused
+# with apt's error, nothing installed. apt keeps the last good index and the
+# packages it fetched: each case starts with neither.
+# Usage: apt_test.sh RELEASE NEWER_RELEASE OTHER_GNUPGHOME   (as root)
+set -euo pipefail
+release_dir=$(realpath "$1")
+newer_dir=$(realpath "$2")
+other_gnupghome=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: apt: $*" >&2
+    exit 1
+}
+version=$(dpkg-deb -f "$(echo "$release_dir"/apt/pool/bookworm/main/*.deb)" Version)
+newer=$(dpkg-deb -f "$(echo "$newer_dir"/apt/pool/bookworm/main/*.deb)" Version)
+archive=$(apt-get indextargets --format '$(ORIGIN)|$(REPO_URI)' 'Created-By: Packages' 'Component: main' |
+    awk -F'|' '$1 == "Debian" && $2 !~ /security/ { print $2; exit }')
+[[ -n $archive ]] || fail "apt's lists name no Debian archive"
+
+# The repositories the server offers, one folder each; www/apt is the one served.
+mkdir -p "$work/www" "$work/repos"
+cp -a "$release_dir/apt" "$work/repos/good"
+cp -a "$newer_dir/apt" "$work/repos/newer"
+cp -a "$release_dir/apt" "$work/repos/tampered-deb"
+for deb in "$work"/repos/tampered-deb/pool/*/main/*.deb; do printf x >>"$deb"; done
+cp -a "$release_dir/apt" "$work/repos/tampered-packages"
+for packages in "$work"/repos/tampered-packages/dists/*/main/binary-amd64/Packages; do
+    sed -i 's/^Description: .*/Description: Not what was signed/' "$packages"
+    gzip -9n -c "$packages" >"$packages.gz"
+done
+cp -a "$release_dir/apt" "$work/repos/other-key"
+for dist in "$work"/repos/other-key/dists/*; do
+    rm "$dist/InRelease" "$dist/Release.gpg"
+    GNUPGHOME=$other_gnupghome gpg --batch --quiet --clearsign -o "$dist/InRelease" "$dist/Release"
+    GNUPGHOME=$other_gnupghome gpg --batch --quiet --detach-sign -o "$dist/Release.gpg" "$dist/Release"
+done
+
+make_tree() {
+    local release=$1 tree=$work/$1 depends
+    depends=$(dpkg-deb -f "$(echo "$release_dir/apt/pool/$release/main/"*.deb)" Depends |
+        sed 's/ *([^)]*)//g; s/ *|[^,]*//g; s/, */,/g')
+    timeout 600 mmdebstrap --variant=apt --include="$depends" "$release" "$tree" "deb $archive $release main" \
+        >"$work/mmdebstrap-$release.log" 2>&1 || { tail -n 20 "$work/mmdebstrap-$release.log" >&2; fail "mmdebstrap $release"; }
+    rm -f "$tree/etc/apt/sources.list" "$tree"/etc/apt/sources.list.d/*
+    mkdir -p "$tree/usr/share/keyrings"
+    cp "$release_dir/lottopreis-archive-keyring.gpg" "$tree/usr/share/keyrings/"
+    # The lines docs/publishing.md gives users.
+    cat >"$tree/etc/apt/sources.list.d/lottopreis.sources" <<EOF
+Types: deb
+URIs: http://127.0.0.1:8080/apt
+Suites: $release
+Components: main
+Signed-By: /usr/share/keyrings/lottopreis-archive-keyring.gpg
+EOF
+}
+make_tree bookworm &
+bookworm_tree=$!
+make_tree trixie
+wait "$bookworm_tree"
+
+# In a network of its own, with only the loopback device: the server on
+# 127.0.0.1, the trees' apt as their users run it.
+unshare --net --mount --fork bash -s "$work" "$version" "$newer" "$release_dir" <<'CASES'
+set -euo pipefail
+work=$1 version=$2 newer=$3 release_dir=$4
+fail() {
+    echo "FAIL: apt: $*" >&2
+    exit 1
+}
+ip link set lo up
+mount --make-rprivate /
+timeout 900 python3 -m http.server --bind 127.0.0.1 --directory "$work/www" 8080 >"$work/server.log" 2>&1 &
+for tree in "$work/bookworm" "$work/trixie"; do
+    mount -t proc proc "$tree/proc"
+    mount --rbind /dev "$tree/dev"
+done
+for _ in $(seq 100); do
+    python3 -c 'import urllib.request; urllib.request.urlopen("http://127.0.0.1:8080/", timeout=1)' 2>/dev/null && break
+    sleep 0.1
+done
+
+serve() { ln -sfn "$work/repos/$1" "$work/www/apt"; }
+in_tree() { timeout 300 chroot "$work/$release" env DEBIAN_FRONTEND=noninteractive LANG=C.UTF-8 "$@"; }
+installed() { in_tree dpkg-query -W -f '${Status} ${Version}' lottopreis 2>/dev/null || true; }
+# Neither the last index nor a fetched package left from the case before.
+fresh() {
+    in_tree apt-get purge -y -q lottopreis >/dev/null 2>&1 || true
+    rm -rf "$work/$release"/var/lib/apt/lists/*
+    in_tree apt-get clean
+}
+# A refused repository: its case's error from apt, and nothing installed.
+refused() {
+    local name=$1 pattern=$2 log=$work/$release-$1.log
+    serve "$name"
+    fresh
+    { in_tree apt-get update -q && in_tree apt-get install -y -q --no-install-recommends lottopreis; } >"$log" 2>&1 &&
+        fail "$release: apt took the repository with $name"
+    grep -Eq "$pattern" "$log" || { cat "$log" >&2; fail "$release: $name: not apt's error /$pattern/"; }
+    [[ $(installed) != "install ok installed"* ]] || fail "$release: $name: lottopreis was installed"
+}
+
+for release in bookworm trixie; do
+    serve good
+    fresh
+    in_tree apt-get update -q >"$work/$release-update.log" 2>&1 || { cat "$work/$release-update.log" >&2; fail "$release: apt-get update"; }
+    in_tree apt-get install -y -q --no-install-recommends lottopreis >"$work/$release-install.log" 2>&1 ||
+        { cat "$work/$release-install.log" >&2; fail "$release: apt-get install lottopreis"; }
+    [[ $(installed) == "install ok installed $version" ]] || fail "$release: lottopreis $version is not installed: $(installed)"
+    # That release's own package: its files as in the release's package.
+    dpkg-deb --fsys-tarfile "$(echo "$release_dir/apt/pool/$release/main/"*.deb)" | tar -xOf - ./usr/bin/lottopreis |
+        cmp -s - "$work/$release/usr/bin/lottopreis" || fail "$release: the installed program is not $release's package's"
+    serve newer
+    in_tree apt-get update -q >"$work/$release-update.log" 2>&1 || { cat "$work/$release-update.log" >&2; fail "$release: apt-get update to $newer"; }
+    in_tree apt-get upgrade -y -q >"$work/$release-upgrade.log" 2>&1 || { cat "$work/$release-upgrade.log" >&2; fail "$release: apt-get upgrade"; }
+    [[ $(installed) == "install ok installed $newer" ]] || fail "$release: apt-get upgrade did not take $newer: $(installed)"
+
+    refused tampered-deb 'Hash Sum mismatch|unexpected size|Size mismatch'
+    refused tampered-packages 'Hash Sum mismatch|File has unexpected size|Unable to locate package'
+    grep -Eq 'Hash Sum mismatch|unexpected size' "$work/$release-tampered-packages.log" ||
+        fail "$release: apt did not refuse the tampered Packages for its hash"
+    refused other-key 'NO_PUBKEY|Missing key|not signed|could not be verified|couldn.t be verified'
+    echo "apt on $release: installs $version, upgrades to $newer, refuses a tampered package, a tampered Packages and another key"
+done
+CASES
