@@ -45,9 +45,8 @@ gzip -dcf "$page" | awk '
 [[ -s $work/tags.roff ]] || fail "the page's OPTIONS section has no list of options"
 { printf '.TH TAGS 1\n.SH TAGS\n'; cat "$work/tags.roff"; } >"$work/tags.1"
 LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$work/tags.1" >"$work/tags.txt" 2>/dev/null || fail "man cannot render the OPTIONS tags"
-# A renderer may draw \- as a minus sign or hyphen; the program takes ASCII.
-LC_ALL=C sed -E 's/^[[:space:]]+//; s/\xe2\x88\x92|\xe2\x80\x90/-/g' "$work/tags.txt" | grep -oE '^-[-a-z?]+(, -[-a-z?]+)*' |
-    grep -oE -- '-[-a-z?]+' >"$work/listed.txt" || fail "no option among the OPTIONS tags"
+sed -E 's/^[[:space:]]+//' "$work/tags.txt" | grep -oE '^-[-a-z?]+(, -[-a-z?]+)*' | grep -oE -- '-[-a-z?]+' \
+    >"$work/listed.txt" || fail "no option among the OPTIONS tags"
 
 while read -r option; do
     grep -qxF -- "$option" "$work/listed.txt" || fail "OPTIONS does not list $option, which --help prints"
