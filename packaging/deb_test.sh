@@ -35,7 +35,9 @@ for library in libQt6Widgets.so.6 libQt6Gui.so.6 libQt6Core.so.6 libstdc++.so.6;
     [[ ", $(field Depends)" == *", $holder "* ]] || fail "Depends lacks $holder ($library): $(field Depends)"
 done
 
-files=$(dpkg-deb -c "${deb[0]}" | awk '$1 !~ /^d/ {print $NF}' | sort)
+# The files by name, as the archive holds them (folders end in "/"), not from
+# the columns of a listing.
+files=$(dpkg-deb --fsys-tarfile "${deb[0]}" | tar -t | grep -v '/$' | sort)
 expected="./usr/bin/lottopreis
 ./usr/share/applications/$id.desktop
 ./usr/share/doc/lottopreis/changelog.gz

@@ -41,16 +41,18 @@ done
 
 make_package DEB "$build"
 dpkg-deb -x "$work"/lottopreis_"$version"_*.deb "$work/root"
-hardening-check "$work/root/usr/bin/lottopreis" >"$work/check.txt" || true
+# hardening-check's findings, "Name: value", however it indents them.
+findings() { hardening-check "$1" | sed -E 's/^[[:space:]]+//' || true; }
+findings "$work/root/usr/bin/lottopreis" >"$work/check.txt"
 cat "$work/check.txt"
 for line in "Position Independent Executable: yes" "Stack protected: yes" "Read-only relocations: yes" \
     "Immediate binding: no"; do
-    grep -q "^ $line" "$work/check.txt" || fail "hardening-check does not find \"$line\""
+    grep -q "^$line" "$work/check.txt" || fail "hardening-check does not find \"$line\""
 done
 echo 'int main() { return 0; }' >"$work/one-line.cpp"
 "$compiler" -O2 -fcf-protection "$work/one-line.cpp" -o "$work/one-line" || fail "$compiler cannot build a program of one line"
-if hardening-check "$work/one-line" | grep -q '^ Control flow integrity: yes'; then
-    grep -q '^ Control flow integrity: yes' "$work/check.txt" ||
+if findings "$work/one-line" | grep -q '^Control flow integrity: yes'; then
+    grep -q '^Control flow integrity: yes' "$work/check.txt" ||
         fail "hardening-check finds no control flow protection, which a program of one line has"
 else
     echo "(this release's start files carry no control flow protection: not visible in any program)"

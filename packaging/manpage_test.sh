@@ -19,8 +19,11 @@ done
 
 # The text of one section of the rendered page.
 section() { awk -v name="$1" '/^[A-Z]/ { inside = ($0 == name); next } inside' "$work/page.txt"; }
-# The option names in the parser's help, one a line: "  -h, --help  ...".
-help_options() { grep -E '^  -' | sed -E 's/^  //; s/  .*//' | grep -oE '(^|, )-[-a-z?]+' | sed 's/^, //'; }
+# The option names in the parser's help, one a line: "  -h, --help  ...", the
+# names up to the gap before their description, however far indented.
+help_options() {
+    grep -E '^[[:space:]]+-' | sed -E 's/^[[:space:]]+//; s/[[:space:]]{2}.*//' | grep -oE '(^|, )-[-a-z?]+' | sed 's/^, //'
+}
 # Either spelling, -name or --name, as Qt takes both for its long options.
 bare() { sed -E 's/^-+//' | sort -u; }
 
@@ -30,9 +33,20 @@ env -u DISPLAY -u WAYLAND_DISPLAY XDG_SESSION_TYPE=x11 "$program" --help-all >"$
 help_options <"$work/help.txt" >"$work/own.txt"
 [[ -s $work/own.txt ]] || fail "--help prints no options"
 section SYNOPSIS >"$work/synopsis.txt"
-# Tags of the OPTIONS list are indented by seven spaces: "-h, --help", "-platform name".
-section OPTIONS | grep -E '^       -' | sed -E 's/^ +//' | grep -oE '(^|, )-[-a-z?]+' | sed 's/^, //' \
-    >"$work/listed.txt"
+# The OPTIONS list's tags as the page's source gives them, the line after each
+# .TP (or .TQ, a further tag), rendered by man one a line: "-h, --help",
+# "-platform name". Where man puts them, indented how far, is the renderer's
+# choice and changes between groff's versions; what the tags say does not.
+gzip -dcf "$page" | awk '
+    /^\.SH/ { sub(/^\.SH[ \t]+/, ""); gsub(/"/, ""); inside = ($0 == "OPTIONS"); next }
+    !inside || /^\.[ \t]*\\"/ { next }
+    tag { print; print ".br"; tag = 0; next }
+    /^\.(TP|TQ)([ \t]|$)/ { tag = 1 }' >"$work/tags.roff"
+[[ -s $work/tags.roff ]] || fail "the page's OPTIONS section has no list of options"
+{ printf '.TH TAGS 1\n.SH TAGS\n'; cat "$work/tags.roff"; } >"$work/tags.1"
+LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$work/tags.1" >"$work/tags.txt" 2>/dev/null || fail "man cannot render the OPTIONS tags"
+sed -E 's/^[[:space:]]+//' "$work/tags.txt" | grep -oE '^-[-a-z?]+(, -[-a-z?]+)*' | grep -oE -- '-[-a-z?]+' \
+    >"$work/listed.txt" || fail "no option among the OPTIONS tags"
 
 while read -r option; do
     grep -qxF -- "$option" "$work/listed.txt" || fail "OPTIONS does not list $option, which --help prints"

@@ -71,3 +71,13 @@ $(sed 's/^/openbox: /' "$work/openbox.log")"
 # itself a moment later (Qt and Wine do, asked with WM_TAKE_FOCUS), and keys
 # typed until then reach no window.
 has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+
+# Window $1's place on the screen and its size, without the frame: the
+# shell assignments x=, y=, w=, h=, read from xwininfo's report by each
+# value's name, not by how xwininfo indents it.
+window_geometry() {
+    xwininfo -id "$1" | awk -F: '
+        { name = $1; sub(/^[[:space:]]+/, "", name); value = $2; gsub(/[[:space:]]/, "", value) }
+        name == "Absolute upper-left X" { print "x=" value } name == "Absolute upper-left Y" { print "y=" value }
+        name == "Width" { print "w=" value } name == "Height" { print "h=" value }'
+}

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,7 +34,7 @@ public:
     QAccessibleInterface* child(int index) const override
     {
         const auto children = inReadingOrder();
-        return index >= 0 && index < int(children.size()) ? children[std::size_t(index)] : nullptr;
+        return index >= 0 && std::cmp_less(index, children.size()) ? children[std::size_t(index)] : nullptr;
     }
 
     int indexOfChild(const QAccessibleInterface* child) const override

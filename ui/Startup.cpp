@@ -120,7 +120,7 @@ public:
 
     static void passOn()
     {
-        const std::lock_guard lock(mutex);
+        const std::scoped_lock lock(mutex);
         qInstallMessageHandler(qtHandler);
         passOnHeld();
     }
@@ -137,7 +137,7 @@ private:
 
     static void take(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
-        const std::lock_guard lock(mutex);
+        const std::scoped_lock lock(mutex);
         if (type != QtFatalMsg) {
             held.append({type, context.file, context.line, context.function, context.category, text});
             return;

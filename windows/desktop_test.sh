@@ -91,9 +91,7 @@ if [[ -n $screenshot ]]; then
     # The window with the frame the desktop drew around it.
     extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
     IFS=, read -r left right top bottom <<<"$extents"
-    eval "$(xwininfo -id "$window" | awk '
-        /Absolute upper-left X/ {print "x=" $NF} /Absolute upper-left Y/ {print "y=" $NF}
-        /^  Width/ {print "w=" $NF} /^  Height/ {print "h=" $NF}')"
+    eval "$(window_geometry "$window")"
     import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
         +repage -strip "$screenshot"
 fi

@@ -25,9 +25,7 @@ read_bounds() {
     extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
     [[ -n $extents ]] || return 1
     IFS=, read -r left right top bottom <<<"$extents"
-    eval "$(xwininfo -id "$window" | awk '
-        /Absolute upper-left X/ {print "x=" $NF} /Absolute upper-left Y/ {print "y=" $NF}
-        /^  Width/ {print "w=" $NF} /^  Height/ {print "h=" $NF}')"
+    eval "$(window_geometry "$window")"
     client="$w $h"
     outer="$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
 }
