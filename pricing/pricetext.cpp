@@ -177,7 +177,8 @@ double ReadTipCount(std::string_view text, char32_t decimalSeparator)
     // fast_float on every platform: not every standard library reads doubles
     // with std::from_chars (libc++ before LLVM 20 has none), and one reader
     // gives every build the same counts.
-    const auto result = fast_float::from_chars(significant.data(), significant.data() + significant.size(), value);
+    const auto result
+        = fast_float::from_chars(significant.data(), significant.data() + significant.size(), value);
     if (result.ec == std::errc::result_out_of_range || std::isinf(value)) {
         if (magnitude > 0)
             throw OverflowError();
