@@ -79,14 +79,27 @@ maker.addEventListener("click", (event) => {
     tab.location.href = maker.href;
 });
 
+// A new price is told to screen readers as it appears, while the focus stays
+// on the button, as the window announces it. Not as a live region: that
+// would tell the old price again whenever a dialog closes (the page comes
+// back from inert), and echo each key typed into the price box. Browsers
+// without ariaNotify tell nothing; the price box is the next stop.
+function announce(text) {
+    price.ariaNotify?.(text);
+}
+
 // At first the whole count is selected, so that typing replaces it.
 count.select();
 
 createCore().then((core) => {
     calculate.addEventListener("click", () => {
         const result = priceFor(core, count.value, checkedOption());
-        if (result.priced) price.value = result.text;
-        else showError(result.text);
+        if (result.priced) {
+            price.value = result.text;
+            announce(`${result.text} Olva`);
+        } else {
+            showError(result.text);
+        }
     });
     calculate.disabled = false;
 });
