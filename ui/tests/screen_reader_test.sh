@@ -21,62 +21,13 @@ if [[ -z ${LOTTOPREIS_SESSION_BUS:-} ]]; then
     LOTTOPREIS_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 
-# Orca runs once per user and will not start beside another. Tests take
-# turns; Orca holds the lock it inherits until it has ended.
-exec 9>"${TMPDIR:-/tmp}/lottopreis-orca-$(id -u).lock"
-flock --timeout 120 9 || { echo "FAIL: another screen-reader test did not end" >&2; exit 1; }
-if pgrep -u "$(id -u)" -x orca >/dev/null; then
-    echo "FAIL: an Orca of this user is running; Orca runs once per user" >&2
-    exit 1
-fi
-
 source "$(dirname "$0")/../../tools/virtual-display.sh"
-
-# A home of the test's own: the user's settings stay out, Orca starts with
-# its defaults, and speech-dispatcher gets a configuration that works without
-# a sound server. Its default output blocks Orca after two utterances where
-# there is none; through ALSA onto the null device speech takes no time.
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run
-export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher/modules" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-# The services the session bus starts (the accessibility bus among them,
-# which puts its socket under these folders) get them too.
-dbus-update-activation-environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-cat >"$HOME/.asoundrc" <<'EOF'
-pcm.!default { type null }
-EOF
-cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'EOF'
-AudioOutputMethod "alsa"
-AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
-DefaultModule espeak-ng
-DefaultLanguage "de"
-EOF
-touch "$XDG_CONFIG_HOME/speech-dispatcher/modules/espeak-ng.conf"
-# Orca speaks German, and the program writes its price with a comma.
-export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
-unset LANGUAGE QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY
+source "$(dirname "$0")/../../tools/screen-reader.sh"
+# The program writes its price with a comma, and finds the screen reader by
+# itself.
+unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY
 
 start_window_manager
-speech-dispatcher --run-single --timeout 0 --config-dir "$XDG_CONFIG_HOME/speech-dispatcher" \
-    >"$work/speech-dispatcher.log" 2>&1 &
-pids+=($!)
-
-# Orca writes its debug log in large blocks, except to a terminal: it runs on
-# one of its own, whose output is the log, flushed line by line.
-log=$work/orca.log
-script --quiet --flush --command "echo \$\$ >'$work/orca.pid'; exec orca --debug-file=/dev/stdout" \
-    /dev/null >"$log" 2>&1 </dev/null &
-pids+=($!)
-
-# The utterances so far, one a line.
-speech() {
-    tr -d '\r' <"$log" | sed -n "s/.* - SPEECH OUTPUT: '\(.*\)' *{'established.*/\1/p" | sed 's/ *$//'
-}
-# grep reads to the end, not -q: a writer cut off early fails the pipeline
-# under pipefail.
-heard() { speech | tail -n +"$(($1 + 1))" | grep -xF -- "$2" >/dev/null; }
-# A failure shows what Orca said, too, and where it answered Qt late.
 names=()
 late=()
 fail() {
@@ -88,26 +39,8 @@ fail() {
     [[ -s $work/program.log ]] && sed 's/^/program: /' "$work/program.log" >&2
     exit 1
 }
-await heard 0 "Bildschirmleser an."
-orca_pid=$(<"$work/orca.pid")
-pids+=("$orca_pid")
+start_orca "Bildschirmleser an."
 
-# Orca has done all it was given: every event it queued it has taken, every
-# one it began it has finished, and its log has not grown for a moment, in
-# which anything the last one set off would have come in.
-orca_idle() {
-    local text
-    text=$(tr -d '\r' <"$log")
-    (($(grep -c 'EVENT MANAGER: Queueing' <<<"$text") == $(grep -c 'EVENT MANAGER: Dequeued' <<<"$text"))) &&
-        (($(grep -c '^vvvvv ' <<<"$text") == $(grep -c '^^^^^^ ' <<<"$text")))
-}
-orca_settled() {
-    local size
-    size=$(stat -c %s "$log")
-    orca_idle || return 1
-    sleep 0.3
-    [[ $(stat -c %s "$log") == "$size" ]] && orca_idle
-}
 # Qt's accessibility bridge holds each key back until Orca has answered for
 # it, for a tenth of a second at most (then it warns of a D-Bus NoReply and
 # lets the key through): an Orca still at work answers late, and may then
@@ -140,43 +73,8 @@ start_program() {
     await xdotool search --onlyvisible --name '^Lottopreis$'
     window=$(xdotool search --onlyvisible --name '^Lottopreis$' | head -n 1)
 }
-# One key after the other, each once Orca has settled from the one before.
-# Orca is told of keys at once but queues what they do, and reads a caret's
-# move by the last key it was told of: a key that comes before Orca has
-# handled what the one before did changes what it reads (Ctrl+Left with the
-# Ctrl let go too soon is read as a character). Of a combination, the
-# modifiers go down first, the key only once Orca has taken them in, and the
-# modifiers up only once it has handled the key.
-keys() {
-    local key first=true modifiers
-    for key in "$@"; do
-        $first || await orca_settled
-        first=false
-        modifiers=()
-        while [[ $key == *+* ]]; do
-            modifiers+=("${key%%+*}")
-            key=${key#*+}
-        done
-        if ((${#modifiers[@]})); then
-            xdotool keydown "${modifiers[@]}"
-            await orca_settled
-            xdotool key "$key"
-            await orca_settled
-            xdotool keyup "${modifiers[@]}"
-        else
-            xdotool key "$key"
-        fi
-    done
-}
 # A key pressed twice within the time Orca takes for a double press.
 twice() { xdotool key --delay 100 "$1" "$1"; }
-typed() {
-    local k
-    for ((k = 0; k < ${#1}; k++)); do
-        ((k == 0)) || await orca_settled
-        xdotool type "${1:k:1}"
-    done
-}
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
 # What Orca calls things, and how it speaks an option it moves to: Orca 43
@@ -259,25 +157,8 @@ atspi_tree press >/dev/null 2>"$work/atspi.log" || fail "AT-SPI: the link could 
 await test -s "$work/opened.txt"
 [[ $(<"$work/opened.txt") == "$maker_url" ]] || fail "AT-SPI: the link's press opened '$(<"$work/opened.txt")'"
 
-# Orca says goodbye as it ends.
-kill -INT "$orca_pid"
-orca_ended() { ! kill -0 "$orca_pid" 2>/dev/null; }
-within_ten_seconds orca_ended || kill -KILL "$orca_pid"
-speech >"$work/speech.txt"
+stop_orca
 
-# The utterances of a step.
-said() {
-    local k end
-    for k in "${!names[@]}"; do [[ ${names[k]} == "$1" ]] && break; done
-    end=$( ((k + 1 < ${#starts[@]})) && echo "${starts[k + 1]}" || wc -l <"$work/speech.txt")
-    sed -n "$((starts[k] + 1)),${end}p" "$work/speech.txt"
-}
-# Fails unless Orca said the text exactly `count` times in the step.
-expect() {
-    local name=$1 count=$2 text=$3 n
-    n=$(said "$name" | grep -cxF -- "$text" || true)
-    ((n == count)) || fail "$name: Orca said '$text' $n times, not $count; it said: $(said "$name" | paste -sd'|')"
-}
 # Fails unless the values that Orca read out in the step (utterances that
 # begin with a digit) are exactly the one given: whole, and once.
 expect_value() {
@@ -290,16 +171,6 @@ expect_option() {
     local name=$1 k=$2
     ((orca_version >= 48)) || expect "$name" 1 "${captions[k - 1]}"
     expect "$name" 1 "$(option_heard "$k")"
-}
-# Fails unless exactly one utterance of the step holds the text.
-expect_once() {
-    local name=$1 text=$2 n
-    n=$(said "$name" | grep -cF -- "$text" || true)
-    ((n == 1)) || fail "$name: Orca said '$text' in $n utterances, not once; it said: $(said "$name" | paste -sd'|')"
-}
-expect_none() {
-    local name=$1 pattern=$2
-    ! said "$name" | grep -E -- "$pattern" >/dev/null || fail "$name: Orca said '$(said "$name" | grep -E -- "$pattern" | head -n 1)'"
 }
 
 expect start 1 "Lottopreis$stop"

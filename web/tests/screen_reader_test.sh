@@ -21,55 +21,15 @@ if [[ -z ${LOTTOPREIS_SESSION_BUS:-} ]]; then
     LOTTOPREIS_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 
-# Orca runs once per user and will not start beside another; the program's
-# screen-reader test takes the same lock.
-exec 9>"${TMPDIR:-/tmp}/lottopreis-orca-$(id -u).lock"
-flock --timeout 120 9 || { echo "FAIL: another screen-reader test did not end" >&2; exit 1; }
-if pgrep -u "$(id -u)" -x orca >/dev/null; then
-    echo "FAIL: an Orca of this user is running; Orca runs once per user" >&2
-    exit 1
-fi
-
 source "$here/../../tools/virtual-display.sh"
-
-# A home of the test's own, and speech through ALSA onto the null device, as
-# in the program's screen-reader test (ui/tests/screen_reader_test.sh).
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run
-export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher/modules" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-dbus-update-activation-environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
-cat >"$HOME/.asoundrc" <<'EOF'
-pcm.!default { type null }
-EOF
-cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'EOF'
-AudioOutputMethod "alsa"
-AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
-DefaultModule espeak-ng
-DefaultLanguage "de"
-EOF
-touch "$XDG_CONFIG_HOME/speech-dispatcher/modules/espeak-ng.conf"
-export LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
-unset LANGUAGE
+source "$here/../../tools/screen-reader.sh"
 
 start_window_manager
-speech-dispatcher --run-single --timeout 0 --config-dir "$XDG_CONFIG_HOME/speech-dispatcher" \
-    >"$work/speech-dispatcher.log" 2>&1 &
-pids+=($!)
-
-# Orca writes its debug log in large blocks, except to a terminal: it runs on
-# one of its own, whose output is the log, flushed line by line.
-log=$work/orca.log
-script --quiet --flush --command "echo \$\$ >'$work/orca.pid'; exec orca --debug-file=/dev/stdout" \
-    /dev/null >"$log" 2>&1 </dev/null &
-pids+=($!)
-
-# The utterances so far, one a line, without a full stop at the end: Orca 48
-# ends the same utterance with one in one run and without in another.
+# The utterances so far, without a full stop at the end: Orca 48 ends the
+# same utterance with one in one run and without in another.
 speech() {
     tr -d '\r' <"$log" | sed -n "s/.* - SPEECH OUTPUT: '\(.*\)' *{'established.*/\1/p" | sed 's/ *$//; s/\.$//'
 }
-heard() { speech | tail -n +"$(($1 + 1))" | grep -xF -- "$2" >/dev/null; }
 # Chromium's own output is long and mostly about the system bus it lacks:
 # a failure shows its end only.
 fail() {
@@ -78,25 +38,8 @@ fail() {
     grep -v 'dbus' "$work/chromium.log" | tail -n 20 | sed 's/^/chromium: /' >&2
     exit 1
 }
-await heard 0 "Bildschirmleser an"
-orca_pid=$(<"$work/orca.pid")
-pids+=("$orca_pid")
+start_orca "Bildschirmleser an"
 
-# Orca has done all it was given, and its log has not grown for a moment (see
-# the program's test for why each key waits for it).
-orca_idle() {
-    local text
-    text=$(tr -d '\r' <"$log")
-    (($(grep -c 'EVENT MANAGER: Queueing' <<<"$text") == $(grep -c 'EVENT MANAGER: Dequeued' <<<"$text"))) &&
-        (($(grep -c '^vvvvv ' <<<"$text") == $(grep -c '^^^^^^ ' <<<"$text")))
-}
-orca_settled() {
-    local size
-    size=$(stat -c %s "$log")
-    orca_idle || return 1
-    sleep 0.3
-    [[ $(stat -c %s "$log") == "$size" ]] && orca_idle
-}
 # Each step begins once Orca has settled, acts, and waits until Orca has said
 # the step's last words and settled again. starts[k] is the number of
 # utterances before step k, names[k] its name.
@@ -112,32 +55,6 @@ step() {
     await heard "${starts[-1]}" "$last"
     await orca_settled
 }
-# One key after the other, each once Orca has settled from the one before; of
-# a combination, the modifier goes down first and up last, each on its own.
-keys() {
-    local key first=true
-    for key in "$@"; do
-        $first || await orca_settled
-        first=false
-        if [[ $key == *+* ]]; then
-            xdotool keydown "${key%%+*}"
-            await orca_settled
-            xdotool key "${key#*+}"
-            await orca_settled
-            xdotool keyup "${key%%+*}"
-        else
-            xdotool key "$key"
-        fi
-    done
-}
-typed() {
-    local k
-    for ((k = 0; k < ${#1}; k++)); do
-        ((k == 0)) || await orca_settled
-        xdotool type "${1:k:1}"
-    done
-}
-
 python3 "$here/../serve.py" "$site" >"$work/address" 2>"$work/serve.log" &
 pids+=($!)
 await test -s "$work/address"
@@ -186,34 +103,7 @@ step "Tab, Tab to the button" "Preis errechnen Knopf" keys Tab Tab
 step "Space for the error" "OK Knopf" keys space
 step "Escape closes the error box" "Preis errechnen Knopf" keys Escape
 
-kill -INT "$orca_pid"
-orca_ended() { ! kill -0 "$orca_pid" 2>/dev/null; }
-within_ten_seconds orca_ended || kill -KILL "$orca_pid"
-speech >"$work/speech.txt"
-
-# The utterances of a step.
-said() {
-    local k end
-    for k in "${!names[@]}"; do [[ ${names[k]} == "$1" ]] && break; done
-    end=$( ((k + 1 < ${#starts[@]})) && echo "${starts[k + 1]}" || wc -l <"$work/speech.txt")
-    sed -n "$((starts[k] + 1)),${end}p" "$work/speech.txt"
-}
-# Fails unless Orca said the text exactly `count` times in the step.
-expect() {
-    local name=$1 count=$2 text=$3 n
-    n=$(said "$name" | grep -cxF -- "$text" || true)
-    ((n == count)) || fail "$name: Orca said '$text' $n times, not $count; it said: $(said "$name" | paste -sd'|')"
-}
-# Fails unless exactly one utterance of the step holds the text.
-expect_once() {
-    local name=$1 text=$2 n
-    n=$(said "$name" | grep -cF -- "$text" || true)
-    ((n == 1)) || fail "$name: Orca said '$text' in $n utterances, not once; it said: $(said "$name" | paste -sd'|')"
-}
-expect_none() {
-    local name=$1 pattern=$2
-    ! said "$name" | grep -E -- "$pattern" >/dev/null || fail "$name: Orca said '$(said "$name" | grep -E -- "$pattern" | head -n 1)'"
-}
+stop_orca
 
 # The page by its title, the count by its label, with its value selected.
 expect start 1 "Lottopreis Rahmen"
