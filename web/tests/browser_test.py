@@ -14,7 +14,6 @@ import argparse
 import base64
 import contextlib
 import json
-import math
 import os
 import re
 import socket
@@ -518,7 +517,7 @@ for (const element of [within, ...within.querySelectorAll("*")]) {
         backgrounds.push(colour);
         if (!/rgba\\(.*, 0\\)$/.test(colour) && !/rgba\\(.*, 0\\.\\d+\\)$/.test(colour)) break;
     }
-    found.push([element.tagName + (element.id ? "#" + element.id : ""), text.slice(0, 30), getComputedStyle(element).color, backgrounds]);
+    found.push([element.tagName + (element.id ? "#" + element.id : ""), text, getComputedStyle(element).color, backgrounds]);
 }
 return found;
 """
@@ -574,16 +573,21 @@ class Layout(SharedChromium):
             self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", self.metrics)
         (folder / f"{name}.png").write_bytes(base64.b64decode(shot["data"]))
 
-    def check_contrast(self, within=None):
-        for where, text, colour, backgrounds in self.page.script(TEXT_COLOURS_SCRIPT, within):
+    def check_contrast(self, within, texts):
+        """Every text's contrast, TEXTS among those checked."""
+        found = self.page.script(TEXT_COLOURS_SCRIPT, within)
+        self.assertLessEqual(set(texts), {text for _, text, _, _ in found})
+        for where, text, colour, backgrounds in found:
             background = (255, 255, 255, 1.0)
             for layer in reversed(backgrounds):
                 background = over(parse_colour(layer), background)
             ratio = contrast(over(parse_colour(colour), background), background)
             self.assertGreaterEqual(ratio, 4.5, f"{where} {text!r}: {colour} on {backgrounds}")
 
-    def check_targets(self):
-        for name, width, height in self.page.script(TARGETS_SCRIPT):
+    def check_targets(self, names):
+        found = self.page.script(TARGETS_SCRIPT)
+        self.assertLessEqual(set(names), {name for name, _, _ in found})
+        for name, width, height in found:
             self.assertGreaterEqual(min(width, height), 24, f"the target {name!r} is {width:.0f} × {height:.0f}")
 
     def check_no_sideways_scrolling(self):
@@ -598,14 +602,15 @@ class Layout(SharedChromium):
                 self.assertEqual(self.page.script("return matchMedia('(prefers-color-scheme: dark)').matches"), scheme == "dark")
                 self.page.ask("2", 3)
                 self.check_no_sideways_scrolling()
-                self.check_contrast()
-                self.check_targets()
+                self.check_contrast(None, ["Anzahl der Tipps:", "2", "Gültigkeitsdauer", CAPTIONS[7], "Preis errechnen",
+                                           "35,90", "Olva", "Hinweise", "6 Richtige:", "3 000 000 Olva", "Valdrop"])
+                self.check_targets(["count", "price", "calculate", "maker", *CAPTIONS])
                 self.screenshot(name)
                 self.page.ask("<img src=x onerror=alert(1)>", 1)
                 self.page.wait_until(self.page.error_open, "the error box")
                 self.check_no_sideways_scrolling()
-                self.check_contrast("#error-box")
-                self.check_targets()
+                self.check_contrast("#error-box", ["Lottopreis", "'<img src=x onerror=alert(1)>' is not a valid floating point value.", "OK"])
+                self.check_targets(["OK"])
                 self.screenshot(name + "-error", whole_page=False)
                 self.page.close_error(Keys.ESCAPE)
 
