@@ -88,7 +88,11 @@ function announce(text) {
     price.ariaNotify?.(text);
 }
 
-// At first the whole count is selected, so that typing replaces it.
+// At first the count has the focus with all of it selected, so that typing
+// replaces it. Both at once: with autofocus the field took the focus while
+// the page was parsed, before this module ran, and a screen reader heard it
+// unselected or selected by chance.
+count.focus();
 count.select();
 
 createCore().then((core) => {

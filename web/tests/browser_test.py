@@ -1,0 +1,706 @@
+#!/usr/bin/env python3
+"""Tests the served page in Debian's Chromium, headless, driven through
+chromedriver as a user would drive it: key presses and clicks only. What the
+page shows, its accessibility tree, its styles and the browser's logs are
+read to check it; none of the page's own functions is ever called.
+
+Usage: browser_test.py --site FOLDER --table prices.tsv --maker-url URL
+                       --screenshots FOLDER [TestClass ...]
+
+The page is served from FOLDER by serve.py on 127.0.0.1 for the whole run;
+Chromium resolves no host name but the maker's, which leads to the same
+server, so nothing leaves the machine."""
+import argparse
+import base64
+import contextlib
+import json
+import os
+import re
+import socket
+import subprocess
+import sys
+import unittest
+import urllib.parse
+from pathlib import Path
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+WAIT_SECONDS = 20
+
+# The decimal separator of each language the tests use, and one foreign to it.
+SEPARATORS = {"de-DE": (",", "."), "en-US": (".", ","), "ar-EG": ("\u066b", ",")}
+
+ERROR_NOTICE = "Internetseite konnte nicht geöffnet werden!"
+CAPTIONS = [
+    "1 Woche (1 Ziehung)",
+    "2 Wochen (2 Ziehungen)",
+    "4 Wochen (4 Ziehungen)",
+    "2 Monate (9 Ziehungen)",
+    "3 Monate (14 Ziehungen)",
+    "4 Monate (19 Ziehungen)",
+    "5 Monate (23 Ziehungen)",
+    "6 Monate (28 Ziehungen)",
+]
+
+arguments = None  # set by main()
+base_url = None  # the server's address, set by setUpModule()
+server = None
+
+
+def read_table(path):
+    """The rows of prices.tsv as (option, count, shown); "#" stands for the
+    decimal separator in use, "~" for a foreign one."""
+    rows = []
+    lines = Path(path).read_text(encoding="utf-8").split("\n")[1:]
+    for line in lines:
+        if line == "":
+            continue
+        option, count, shown = line.split("\t", 2)
+        rows.append((int(option), count, shown))
+    return rows
+
+
+def spell(pattern, language):
+    own, foreign = SEPARATORS[language]
+    return pattern.replace("#", own).replace("~", foreign)
+
+
+def is_price(shown):
+    return shown[0].isdigit()
+
+
+def boxed(message):
+    """The error box's text: the window adds a full stop after a message that
+    ends in a character above "."."""
+    return message + "." if message and message[-1] > "." else message
+
+
+def start_server():
+    process = subprocess.Popen(
+        [sys.executable, str(Path(__file__).resolve().parent.parent / "serve.py"), arguments.site],
+        stdout=subprocess.PIPE,
+        text=True,
+    )
+    address = process.stdout.readline().strip()
+    if not address.startswith("http://127.0.0.1:"):
+        process.kill()
+        raise RuntimeError(f"serve.py printed {address!r}, not its address")
+    return process, address
+
+
+def setUpModule():
+    global server, base_url
+    for program in (CHROMIUM, CHROMEDRIVER):
+        if not os.access(program, os.X_OK):
+            raise RuntimeError(f"{program} is missing")
+    server, base_url = start_server()
+
+
+def tearDownModule():
+    stop_server()
+
+
+def stop_server():
+    if server.poll() is None:
+        server.terminate()
+        server.wait(timeout=WAIT_SECONDS)
+
+
+def start_chromium(language="de-DE", *switches, disabled_features=()):
+    """A fresh headless Chromium with its own profile, speaking LANGUAGE. The
+    maker's host leads to the test server; every other name stays unknown."""
+    port = urllib.parse.urlsplit(base_url).port
+    maker = urllib.parse.urlsplit(arguments.maker_url)
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for switch in (
+        "--headless",
+        "--no-sandbox",
+        "--window-size=1280,900",
+        f"--host-resolver-rules=MAP {maker.hostname}:{maker.port or 80} 127.0.0.1:{port}, "
+        "MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
+        "--no-first-run",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--disable-features=" + ",".join(["Translate", "MediaRouter", "OptimizationHints", *disabled_features]),
+        *switches,
+    ):
+        options.add_argument(switch)
+    # The browser's own setting, which the user can change while it runs.
+    options.add_experimental_option("prefs", {"intl.accept_languages": language})
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
+    # The paths given, Selenium asks its manager (and the network) nothing.
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver.set_page_load_timeout(WAIT_SECONDS)
+    driver.set_script_timeout(WAIT_SECONDS)
+    return driver
+
+
+class Page:
+    """The page in one tab, used through its controls."""
+
+    def __init__(self, driver):
+        self.driver = driver
+
+    def open(self, url=None):
+        self.driver.get(url or base_url)
+        self.wait_until(lambda: self.calculate.is_enabled(), "the button is enabled")
+        return self
+
+    def wait_until(self, condition, what):
+        WebDriverWait(self.driver, WAIT_SECONDS).until(lambda _: condition(), f"waited for: {what}")
+
+    def find(self, selector):
+        return self.driver.find_element(By.CSS_SELECTOR, selector)
+
+    @property
+    def count(self):
+        return self.find("#count")
+
+    @property
+    def calculate(self):
+        return self.find("#calculate")
+
+    @property
+    def price(self):
+        return self.find("#price")
+
+    @property
+    def error_box(self):
+        return self.find("#error-box")
+
+    def option(self, number):
+        return self.driver.find_elements(By.CSS_SELECTOR, 'input[name="validity"]')[number - 1]
+
+    def type_count(self, text):
+        """Into the count field as a user would: all of it selected and
+        deleted, then the text typed key by key."""
+        self.count.click()
+        keys = ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL)
+        keys.send_keys(Keys.BACKSPACE)
+        if text:
+            keys.send_keys(text)
+        keys.perform()
+
+    def ask(self, count, option):
+        """Types the count, picks the option and presses the button."""
+        self.type_count(count)
+        self.option(option).click()
+        self.calculate.click()
+
+    def value(self, element):
+        return element.get_property("value")
+
+    def error_open(self):
+        return self.error_box.get_property("open")
+
+    def error_message(self):
+        return self.find("#error-message").get_property("textContent")
+
+    def close_error(self, how):
+        if how == "click OK":
+            self.find("#error-box button").click()
+        else:
+            ActionChains(self.driver).send_keys(how).perform()
+        self.wait_until(lambda: not self.error_open(), "the error box closes")
+
+    def focused(self):
+        return self.driver.switch_to.active_element
+
+    def script(self, text, *args):
+        return self.driver.execute_script(text, *args)
+
+
+class SharedChromium(unittest.TestCase):
+    """One Chromium for the class's cases; each case opens the page afresh."""
+
+    language = "de-DE"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.driver = start_chromium(cls.language)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+
+    def setUp(self):
+        self.page = Page(self.driver).open()
+
+
+class Prices(unittest.TestCase):
+    """Every row of the table the core's tests use, typed into the page."""
+
+    def check_rows(self, language, rows):
+        driver = start_chromium(language)
+        self.addCleanup(driver.quit)
+        page = Page(driver).open()
+        for option, count_pattern, shown_pattern in rows:
+            count, shown = spell(count_pattern, language), spell(shown_pattern, language)
+            with self.subTest(language=language, option=option, count=count):
+                before = page.value(page.price)
+                page.ask(count, option)
+                self.assertEqual(page.value(page.count), count, "the count as typed")
+                if is_price(shown):
+                    self.assertFalse(page.error_open())
+                    self.assertEqual(page.value(page.price), shown)
+                    continue
+                page.wait_until(page.error_open, "the error box")
+                self.assertEqual(page.error_message(), boxed(shown))
+                # Typed text stays text: nothing of it becomes an element.
+                self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "#error-message *"), [])
+                page.close_error(Keys.ESCAPE)
+                self.assertEqual(page.value(page.price), before, "an error leaves the price")
+                self.assertEqual(page.value(page.count), count)
+
+    def test_every_row_in_german(self):
+        self.check_rows("de-DE", read_table(arguments.table))
+
+    def test_separator_rows_in_english_and_arabic(self):
+        separated = [row for row in read_table(arguments.table) if re.search("[#~]", row[1])]
+        for language in ("en-US", "ar-EG"):
+            self.check_rows(language, separated)
+
+
+class ErrorBox(SharedChromium):
+    ERRORS = [
+        ("2,7e17", 1, "Invalid floating point operation."),
+        ("1e308", 4, "Floating point overflow."),
+        ("abc", 1, "'abc' is not a valid floating point value."),
+    ]
+    CLOSINGS = [Keys.ENTER, Keys.ESCAPE, "click OK"]
+
+    def test_each_error_and_each_way_to_close_it(self):
+        page = self.page
+        for count, option, message in self.ERRORS:
+            for closing in self.CLOSINGS:
+                with self.subTest(count=count, closing=repr(closing)):
+                    page.ask("3", 2)
+                    self.assertEqual(page.value(page.price), "27,30")
+                    page.ask(count, option)
+                    page.wait_until(page.error_open, "the error box")
+                    box = page.error_box
+                    self.assertEqual(box.get_attribute("role"), "alertdialog")
+                    self.assertEqual(page.find("#error-title").text, "Lottopreis")
+                    self.assertEqual(page.error_message(), message)
+                    stop_sign = page.find("#error-box img")
+                    self.assertTrue(stop_sign.is_displayed())
+                    self.assertGreater(stop_sign.get_property("naturalWidth"), 0, "the stop sign loaded")
+                    self.assertEqual([b.text for b in box.find_elements(By.TAG_NAME, "button")], ["OK"])
+                    self.assertEqual(page.focused(), page.find("#error-box button"))
+                    page.close_error(closing)
+                    self.assertEqual(page.focused(), page.calculate)
+                    self.assertEqual(page.value(page.count), count)
+                    self.assertEqual(page.value(page.price), "27,30")
+
+
+class Separator(unittest.TestCase):
+    """The decimal separator follows the browser's language, at the start and
+    when the user changes it in the browser's settings."""
+
+    def price_of_one_and_a_half(self, page, language):
+        page.ask(spell("1#5", language), 1)
+        return page.value(page.price)
+
+    def test_each_language_at_the_start(self):
+        for language in SEPARATORS:
+            with self.subTest(language=language):
+                driver = start_chromium(language)
+                self.addCleanup(driver.quit)
+                page = Page(driver).open()
+                self.assertEqual(self.price_of_one_and_a_half(page, language), spell("7#10", language))
+
+    def change_language(self, driver, language):
+        """What Chromium's language settings do when the user puts LANGUAGE
+        first and removes the others: the page's tab stays open meanwhile."""
+        page_tab = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        driver.get("chrome://settings/languages")
+        driver.execute_async_script(
+            """const [language, done] = arguments;
+            const settings = chrome.languageSettingsPrivate;
+            chrome.settingsPrivate.getPref("intl.accept_languages", (pref) => {
+                settings.enableLanguage(language);
+                settings.moveLanguage(language, "TOP");
+                for (const other of pref.value.split(",")) {
+                    if (other !== language) settings.disableLanguage(other);
+                }
+                chrome.settingsPrivate.getPref("intl.accept_languages", () => done());
+            });""",
+            language,
+        )
+        driver.close()
+        driver.switch_to.window(page_tab)
+
+    def test_after_a_change_of_language(self):
+        driver = start_chromium("ar-EG")
+        self.addCleanup(driver.quit)
+        page = Page(driver).open()
+        self.assertEqual(self.price_of_one_and_a_half(page, "ar-EG"), spell("7#10", "ar-EG"))
+        for language in ("de-DE", "en-US"):
+            with self.subTest(language=language):
+                self.change_language(driver, language)
+                page.wait_until(lambda: page.script("return navigator.language") == language, "the new language")
+                self.assertEqual(self.price_of_one_and_a_half(page, language), spell("7#10", language))
+
+
+class MakerLink(unittest.TestCase):
+    def test_opens_the_makers_address_in_a_new_tab_without_opener(self):
+        driver = start_chromium()
+        self.addCleanup(driver.quit)
+        page = Page(driver).open()
+        own_tab = driver.current_window_handle
+        link = page.find("a#maker")
+        self.assertEqual(link.text, "Valdrop")
+        link.click()
+        page.wait_until(lambda: len(driver.window_handles) == 2, "a second tab")
+        driver.switch_to.window(next(h for h in driver.window_handles if h != own_tab))
+        page.wait_until(lambda: driver.current_url == arguments.maker_url, "the maker's address in the new tab")
+        self.assertIsNone(driver.execute_script("return window.opener"))
+        driver.switch_to.window(own_tab)
+        self.assertEqual(driver.current_url, base_url, "the page stays where it is")
+        self.assertFalse(page.find("#notice-box").get_property("open"))
+
+    def test_the_notice_where_the_browser_refuses_the_tab(self):
+        # Framed by a page whose sandbox allows no pop-ups, the page gets no
+        # tab from the browser. The framing page is a data: address, which
+        # Chromium would otherwise keep from loopback addresses.
+        driver = start_chromium(disabled_features=["LocalNetworkAccessChecks"])
+        self.addCleanup(driver.quit)
+        frame = f"<iframe sandbox='allow-scripts allow-same-origin allow-forms' src='{base_url}' width=800 height=700></iframe>"
+        driver.get("data:text/html;charset=utf-8," + urllib.parse.quote(frame))
+        driver.switch_to.frame(0)
+        page = Page(driver)
+        page.wait_until(lambda: page.calculate.is_enabled(), "the button is enabled")
+        notice = page.find("#notice-box")
+        page.find("a#maker").click()
+        page.wait_until(lambda: notice.get_property("open"), "the notice")
+        self.assertEqual(page.find("#notice-message").text, ERROR_NOTICE)
+        self.assertEqual(page.focused(), page.find("#notice-box button"))
+        self.assertEqual(len(driver.window_handles), 1)
+        self.assertEqual(page.script("return location.href"), base_url, "the page stays where it is")
+        ActionChains(driver).send_keys(Keys.ENTER).perform()
+        page.wait_until(lambda: not notice.get_property("open"), "the notice closes")
+
+
+def ax_nodes(driver):
+    """The accessibility tree's nodes that assistive technology meets, in the
+    order it reads them (depth first; the protocol lists them otherwise)."""
+    nodes = driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})["nodes"]
+    by_id = {node["nodeId"]: node for node in nodes}
+    root = next(node for node in nodes if "parentId" not in node)
+    ordered, stack = [], [root]
+    while stack:
+        node = stack.pop()
+        if not node.get("ignored"):
+            ordered.append(node)
+        stack.extend(reversed([by_id[child] for child in node.get("childIds", []) if child in by_id]))
+    return ordered
+
+
+def ax(node, field):
+    return node.get(field, {}).get("value")
+
+
+def ax_property(node, name):
+    return next((p["value"].get("value") for p in node.get("properties", []) if p["name"] == name), None)
+
+
+CONTROL_ROLES = {"heading", "textbox", "group", "radiogroup", "radio", "button", "region", "link", "alertdialog", "dialog"}
+
+
+class AccessibilityTree(SharedChromium):
+    def controls(self):
+        return [(ax(n, "role"), ax(n, "name")) for n in ax_nodes(self.driver) if ax(n, "role") in CONTROL_ROLES]
+
+    def test_roles_names_and_order_of_the_screen(self):
+        self.page.ask("2", 3)
+        self.assertEqual(
+            self.controls(),
+            [
+                ("heading", "Lottopreis"),
+                ("textbox", "Anzahl der Tipps:"),
+                ("group", "Gültigkeitsdauer"),
+                *[("radio", caption) for caption in CAPTIONS],
+                ("button", "Preis errechnen"),
+                ("textbox", "Preis in Olva"),
+                ("region", "Hinweise"),
+                ("heading", "Hinweise"),
+                ("region", "Gewinne"),
+                ("heading", "Gewinne"),
+                ("region", "Copyrights"),
+                ("heading", "Copyrights"),
+                ("link", "Valdrop"),
+            ],
+        )
+        nodes = ax_nodes(self.driver)
+        textboxes = {ax(n, "name"): ax(n, "value") for n in nodes if ax(n, "role") == "textbox"}
+        self.assertEqual(textboxes, {"Anzahl der Tipps:": "2", "Preis in Olva": "35,90"})
+        checked = [ax(n, "name") for n in nodes if ax(n, "role") == "radio" and ax_property(n, "checked") == "true"]
+        self.assertEqual(checked, [CAPTIONS[2]])
+        # The group's name is read once, on entering it, not again with each option.
+        named = [ax(n, "role") for n in nodes if ax(n, "role") != "InlineTextBox" and "Gültigkeitsdauer" in (ax(n, "name") or "") + (ax(n, "description") or "")]
+        self.assertEqual(sorted(named), ["StaticText", "group"])
+        prizes = [ax(n, "name") for n in nodes if ax(n, "role") in ("rowheader", "cell")]
+        self.assertEqual(
+            prizes,
+            ["2 Richtige:", "3 Olva", "3 Richtige:", "15 Olva", "4 Richtige:", "300 Olva",
+             "5 Richtige:", "15 000 Olva", "6 Richtige:", "3 000 000 Olva"],
+        )
+        link = next(n for n in nodes if ax(n, "role") == "link")
+        self.assertEqual(ax_property(link, "url"), arguments.maker_url)
+
+    def test_the_error_box_is_a_modal_alert_dialog(self):
+        self.page.ask("abc", 1)
+        self.page.wait_until(self.page.error_open, "the error box")
+        nodes = ax_nodes(self.driver)
+        dialog = next(n for n in nodes if ax(n, "role") == "alertdialog")
+        self.assertEqual(ax(dialog, "name"), "Lottopreis")
+        self.assertEqual(ax(dialog, "description"), "'abc' is not a valid floating point value.")
+        self.assertEqual(ax_property(dialog, "modal"), True)
+        # Behind the modal box the page is out of reach.
+        self.assertEqual(self.controls(), [("alertdialog", "Lottopreis"), ("heading", "Lottopreis"), ("button", "OK")])
+        ok = next(n for n in nodes if ax(n, "role") == "button")
+        self.assertEqual(ax_property(ok, "focused"), True)
+        self.page.close_error(Keys.ESCAPE)
+
+
+def parse_colour(text):
+    """(r, g, b, alpha) of a computed colour, "rgb(…)" or "rgba(…)"."""
+    numbers = [float(n) for n in re.findall(r"[\d.]+", text)]
+    if not text.startswith("rgb") or len(numbers) not in (3, 4):
+        raise ValueError(f"a colour not in rgb(): {text}")
+    return (*numbers[:3], numbers[3] if len(numbers) == 4 else 1.0)
+
+
+def over(top, bottom):
+    r, g, b, a = top
+    return tuple(a * t + (1 - a) * u for t, u in zip((r, g, b), bottom[:3])) + (1.0,)
+
+
+def luminance(colour):
+    def linear(channel):
+        c = channel / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
+    r, g, b = (linear(c) for c in colour[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(one, other):
+    light, dark = sorted((luminance(one), luminance(other)), reverse=True)
+    return (light + 0.05) / (dark + 0.05)
+
+
+# Every shown element with text of its own (or a field's text): its text, its
+# colour, and the background colours from it up to the first opaque one.
+# Visually hidden text (1 px, clipped) is for screen readers and left out.
+TEXT_COLOURS_SCRIPT = """
+const within = arguments[0] ? document.querySelector(arguments[0]) : document.body;
+const found = [];
+for (const element of [within, ...within.querySelectorAll("*")]) {
+    const own = [...element.childNodes].filter((n) => n.nodeType === 3).map((n) => n.data).join("").trim();
+    const text = element.matches("input:not([type]), button") ? element.value || element.textContent.trim() : own;
+    const box = element.getBoundingClientRect();
+    if (!text || box.width <= 1 || box.height <= 1 || !element.checkVisibility()) continue;
+    const backgrounds = [];
+    for (let e = element; e; e = e.parentElement) {
+        const colour = getComputedStyle(e).backgroundColor;
+        backgrounds.push(colour);
+        if (!/rgba\\(.*, 0\\)$/.test(colour) && !/rgba\\(.*, 0\\.\\d+\\)$/.test(colour)) break;
+    }
+    found.push([element.tagName + (element.id ? "#" + element.id : ""), text, getComputedStyle(element).color, backgrounds]);
+}
+return found;
+"""
+
+LAYOUTS = [
+    # name, width and height in CSS px, device pixels per CSS px, colour scheme
+    ("wide", 1280, 900, 1, "light"),
+    ("phone-320", 320, 640, 1, "light"),
+    ("phone-320-dark", 320, 640, 1, "dark"),
+    ("zoom-200", 640, 450, 2, "light"),  # a 1280 × 900 window at 200 %
+    ("zoom-200-dark", 640, 450, 2, "dark"),
+]
+
+# The controls a finger or a pointer aims at: what a click on them reaches
+# (a radio button's label checks it, too).
+TARGETS_SCRIPT = """
+return [...document.querySelectorAll("#count, #price, #calculate, a, fieldset label, dialog[open] button")]
+    .map((e) => { const r = e.getBoundingClientRect(); return [e.id || e.textContent.trim(), r.width, r.height]; });
+"""
+
+# Whatever sticks out past the viewport's right edge makes a reader scroll sideways.
+OVERFLOW_SCRIPT = """
+const width = document.documentElement.clientWidth;
+const out = [...document.querySelectorAll("body *")]
+    .filter((e) => e.checkVisibility() && e.getBoundingClientRect().right > width + 0.5)
+    .map((e) => e.tagName + (e.id ? "#" + e.id : "") + " " + (e.textContent || "").trim().slice(0, 20));
+return [document.documentElement.scrollWidth, width, out];
+"""
+
+
+class Layout(SharedChromium):
+    def emulate(self, width, height, scale, scheme):
+        self.metrics = {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": width < 400}
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", self.metrics)
+        self.driver.execute_cdp_cmd(
+            "Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": scheme}]}
+        )
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"features": []})
+        self.page.open()
+
+    def screenshot(self, name, whole_page=True):
+        """The page into the screenshots' folder, the whole page in a
+        viewport as tall as the page; a box with its backdrop as the
+        viewport shows it."""
+        folder = Path(arguments.screenshots)
+        folder.mkdir(parents=True, exist_ok=True)
+        if whole_page:
+            height = self.page.script("return document.documentElement.scrollHeight")
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {**self.metrics, "height": max(height, self.metrics["height"])})
+        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {})
+        if whole_page:
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", self.metrics)
+        (folder / f"{name}.png").write_bytes(base64.b64decode(shot["data"]))
+
+    def check_contrast(self, within, texts):
+        """Every text's contrast, TEXTS among those checked."""
+        found = self.page.script(TEXT_COLOURS_SCRIPT, within)
+        self.assertLessEqual(set(texts), {text for _, text, _, _ in found})
+        for where, text, colour, backgrounds in found:
+            background = (255, 255, 255, 1.0)
+            for layer in reversed(backgrounds):
+                background = over(parse_colour(layer), background)
+            ratio = contrast(over(parse_colour(colour), background), background)
+            self.assertGreaterEqual(ratio, 4.5, f"{where} {text!r}: {colour} on {backgrounds}")
+
+    def check_targets(self, names):
+        found = self.page.script(TARGETS_SCRIPT)
+        self.assertLessEqual(set(names), {name for name, _, _ in found})
+        for name, width, height in found:
+            self.assertGreaterEqual(min(width, height), 24, f"the target {name!r} is {width:.0f} × {height:.0f}")
+
+    def check_no_sideways_scrolling(self):
+        scroll_width, viewport_width, sticking_out = self.page.script(OVERFLOW_SCRIPT)
+        self.assertEqual(sticking_out, [])
+        self.assertLessEqual(scroll_width, viewport_width)
+
+    def test_each_layout_whole_readable_and_in_reach(self):
+        for name, width, height, scale, scheme in LAYOUTS:
+            with self.subTest(layout=name):
+                self.emulate(width, height, scale, scheme)
+                self.assertEqual(self.page.script("return matchMedia('(prefers-color-scheme: dark)').matches"), scheme == "dark")
+                self.page.ask("2", 3)
+                self.check_no_sideways_scrolling()
+                self.check_contrast(None, ["Anzahl der Tipps:", "2", "Gültigkeitsdauer", CAPTIONS[7], "Preis errechnen",
+                                           "35,90", "Olva", "Hinweise", "6 Richtige:", "3 000 000 Olva", "Valdrop"])
+                self.check_targets(["count", "price", "calculate", "maker", *CAPTIONS])
+                self.screenshot(name)
+                self.page.ask("<img src=x onerror=alert(1)>", 1)
+                self.page.wait_until(self.page.error_open, "the error box")
+                self.check_no_sideways_scrolling()
+                self.check_contrast("#error-box", ["Lottopreis", "'<img src=x onerror=alert(1)>' is not a valid floating point value.", "OK"])
+                self.check_targets(["OK"])
+                self.screenshot(name + "-error", whole_page=False)
+                self.page.close_error(Keys.ESCAPE)
+
+    def test_the_focus_is_visible_on_each_control_in_turn(self):
+        for scheme in ("light", "dark"):
+            with self.subTest(scheme=scheme):
+                self.emulate(1280, 900, 1, scheme)
+                self.assertEqual(self.page.focused(), self.page.count, "the count has the focus at first")
+                self.assertEqual(self.page.script("const c = arguments[0]; return [c.selectionStart, c.selectionEnd]", self.page.count), [0, 1])
+                expected = ["count", "validity-1", "calculate", "price", "maker"]
+                reached = []
+                for step in range(len(expected)):
+                    if step:
+                        ActionChains(self.driver).send_keys(Keys.TAB).perform()
+                    element = self.page.focused()
+                    reached.append(element.get_attribute("id") or f"validity-{element.get_attribute('value')}")
+                    style = self.page.script(
+                        "const s = getComputedStyle(arguments[0]); return [s.outlineStyle, s.outlineWidth, s.outlineColor];", element
+                    )
+                    self.assertEqual(style[0], "solid", reached[-1])
+                    self.assertGreaterEqual(float(style[1].removesuffix("px")), 2, reached[-1])
+                    face = parse_colour(self.page.script("return getComputedStyle(document.body).backgroundColor"))
+                    self.assertGreaterEqual(contrast(parse_colour(style[2]), face), 3, f"{reached[-1]}: {style[2]}")
+                    if step == len(expected) - 1:
+                        self.screenshot(f"focus-{scheme}")
+                self.assertEqual(reached, expected, "the focus goes in the screen's order")
+
+
+class SafetyAndRequests(unittest.TestCase):
+    def test_no_request_leaves_the_page_and_no_policy_is_broken(self):
+        driver = start_chromium()
+        self.addCleanup(driver.quit)
+        page = Page(driver).open()
+        page.ask("2,5", 1)
+        self.assertEqual(page.value(page.price), "11,70")
+        page.ask("<img src=x onerror=alert(1)>", 1)
+        page.wait_until(page.error_open, "the error box")
+        page.close_error(Keys.ESCAPE)
+        page.wait_until(
+            lambda: page.script("return navigator.serviceWorker.controller !== null"), "the service worker"
+        )
+        requested = []
+        for entry in driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                requested.append(message["params"]["request"]["url"])
+        requested += page.script("return performance.getEntriesByType('resource').map((e) => e.name)")
+        self.assertIn(base_url + "core.wasm", requested)
+        self.assertEqual([url for url in requested if not url.startswith(base_url)], [])
+        # Chromium reports a refused script, style, image or connection, and
+        # any failed load, as an error of the page.
+        complaints = [entry["message"] for entry in driver.get_log("browser") if entry["level"] in ("SEVERE", "WARNING")]
+        self.assertEqual(complaints, [])
+        self.assertEqual(page.script("return document.cookie"), "")
+        self.assertEqual(page.script("return [localStorage.length, sessionStorage.length]"), [0, 0])
+
+
+class Offline(unittest.TestCase):
+    """Stops the run's server: run on its own, as the last or only class."""
+
+    def test_after_one_visit_a_price_without_the_server(self):
+        driver = start_chromium()
+        self.addCleanup(driver.quit)
+        page = Page(driver).open()
+        page.wait_until(
+            lambda: page.script("return navigator.serviceWorker.controller !== null"), "the service worker"
+        )
+        stop_server()
+        port = urllib.parse.urlsplit(base_url).port
+        with self.assertRaises(ConnectionRefusedError), contextlib.closing(socket.socket()) as probe:
+            probe.connect(("127.0.0.1", port))
+        driver.refresh()
+        page.wait_until(lambda: page.calculate.is_enabled(), "the button is enabled")
+        page.ask("5", 8)
+        self.assertEqual(page.value(page.price), "466,50")
+
+
+def main():
+    global arguments
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--table", required=True)
+    parser.add_argument("--maker-url", required=True)
+    parser.add_argument("--screenshots", required=True)
+    parser.add_argument("tests", nargs="*")
+    arguments = parser.parse_args()
+    # Selenium's manager must not look for drivers anywhere.
+    os.environ["SE_OFFLINE"] = "true"
+    unittest.main(argv=[sys.argv[0], "-v", *arguments.tests])
+
+
+if __name__ == "__main__":
+    main()
