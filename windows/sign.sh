@@ -43,9 +43,12 @@ fi
 if [[ -n ${LOTTOPREIS_SIGN_PKCS12:-} ]]; then
     key=(-pkcs12 "$LOTTOPREIS_SIGN_PKCS12")
 elif [[ -n ${LOTTOPREIS_SIGN_PKCS11_MODULE:-} ]]; then
-    engine=${LOTTOPREIS_SIGN_PKCS11_ENGINE:-/usr/lib/x86_64-linux-gnu/engines-3/pkcs11.so}
-    key=(-pkcs11engine "$engine" -pkcs11module "$LOTTOPREIS_SIGN_PKCS11_MODULE"
+    # OpenSSL's PKCS#11 engine by its name, unless another is named: Debian
+    # 12's osslsigncode 2.5 refuses the engine's file as its id ("bad engine
+    # id"), where 2.9 takes either.
+    key=(-pkcs11module "$LOTTOPREIS_SIGN_PKCS11_MODULE"
         -key "${LOTTOPREIS_SIGN_PKCS11_KEY:?}" -certs "${LOTTOPREIS_SIGN_CERTIFICATE:?}")
+    [[ -z ${LOTTOPREIS_SIGN_PKCS11_ENGINE:-} ]] || key=(-pkcs11engine "$LOTTOPREIS_SIGN_PKCS11_ENGINE" "${key[@]}")
 else
     fail "neither LOTTOPREIS_SIGN_PKCS12 nor LOTTOPREIS_SIGN_PKCS11_MODULE is set"
 fi
