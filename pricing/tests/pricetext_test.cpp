@@ -1,3 +1,4 @@
+#include "Separators.h"
 #include "pricing.h"
 
 #include <gtest/gtest.h>
@@ -15,36 +16,6 @@ namespace {
 
 using pricing::FormatPrice;
 using pricing::ReadTipCount;
-
-// The separators under test, with one that is foreign to each.
-struct Separator {
-    char32_t own;
-    std::string ownText;
-    std::string foreignText;
-    std::string name;
-};
-
-const std::vector<Separator> separators{
-    {U',', ",", ".", "Comma"},
-    {U'.', ".", ",", "FullStop"},
-    {U'\u066B', "\u066B", ",", "ArabicDecimal"},
-};
-
-// In the texts below "#" stands for the separator in use and "~" for a
-// foreign one.
-std::string spell(std::string_view pattern, const Separator& separator)
-{
-    std::string text;
-    for (const char c : pattern) {
-        if (c == '#')
-            text += separator.ownText;
-        else if (c == '~')
-            text += separator.foreignText;
-        else
-            text += c;
-    }
-    return text;
-}
 
 enum class Outcome : std::uint8_t { Value, ConversionError, OverflowError };
 
@@ -167,7 +138,7 @@ TEST_P(ReadTipCountTest, FollowsTheGrammar)
 std::vector<ReadParam> readParams()
 {
     std::vector<ReadParam> params;
-    for (const auto& separator : separators) {
+    for (const auto& separator : Separators) {
         for (const auto& read : readCases)
             params.push_back({separator, read});
     }
@@ -200,11 +171,6 @@ void PrintTo(const FormatCase& format, std::ostream* os)
     *os << format.price << " as \"" << format.pattern << '"';
 }
 
-void PrintTo(const Separator& separator, std::ostream* os)
-{
-    *os << separator.name;
-}
-
 class FormatPriceTest : public testing::TestWithParam<std::tuple<Separator, FormatCase>> { };
 
 TEST_P(FormatPriceTest, WritesTwoDecimalsWithTheSeparator)
@@ -215,7 +181,7 @@ TEST_P(FormatPriceTest, WritesTwoDecimalsWithTheSeparator)
 
 INSTANTIATE_TEST_SUITE_P(
     Prices, FormatPriceTest,
-    testing::Combine(testing::ValuesIn(separators),
+    testing::Combine(testing::ValuesIn(Separators),
                      testing::Values(FormatCase{4.8, "4#80"}, FormatCase{0.5, "0#50"}, FormatCase{0, "0#00"},
                                      FormatCase{1062.4, "1062#40"}, FormatCase{2301.3, "2301#30"},
                                      FormatCase{1234567.8, "1234567#80"}, FormatCase{-1.5, "-1#50"},

@@ -1,10 +1,13 @@
 #include "PageCore.h"
 #include "PricesTable.h"
+#include "Separators.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -36,27 +39,6 @@ std::vector<Row> rows()
     return rows;
 }
 
-struct Separator {
-    char32_t code;
-    std::string own;
-    std::string foreign;
-    std::string name;
-};
-
-std::string spell(std::string_view pattern, const Separator& separator)
-{
-    std::string text;
-    for (const char c : pattern) {
-        if (c == '#')
-            text += separator.own;
-        else if (c == '~')
-            text += separator.foreign;
-        else
-            text += c;
-    }
-    return text;
-}
-
 struct Case {
     Separator separator;
     Row row;
@@ -72,7 +54,7 @@ class PageCoreTest : public testing::TestWithParam<Case> { };
 TEST_P(PageCoreTest, ShowsWhatTheWindowShows)
 {
     const auto& [separator, row] = GetParam();
-    const TPageResult result = PriceForPage(spell(row.count, separator), row.option, separator.code);
+    const TPageResult result = PriceForPage(spell(row.count, separator), row.option, separator.own);
     const bool price = row.shown.front() >= '0' && row.shown.front() <= '9';
     EXPECT_EQ(result.Priced, price);
     EXPECT_EQ(result.Text, spell(row.shown, separator));
@@ -80,10 +62,8 @@ TEST_P(PageCoreTest, ShowsWhatTheWindowShows)
 
 std::vector<Case> cases()
 {
-    const std::vector<Separator> separators{
-        {U',', ",", ".", "Comma"}, {U'.', ".", ",", "FullStop"}, {U'\u066B', "\u066B", ",", "ArabicDecimal"}};
     std::vector<Case> cases;
-    for (const auto& separator : separators) {
+    for (const auto& separator : Separators) {
         for (const auto& row : rows())
             cases.push_back({separator, row});
     }
