@@ -105,10 +105,10 @@ step "Escape closes the error box" "Preis errechnen Knopf" keys Escape
 
 stop_orca
 
-# The window by the page's title, or, where Orca finds it before Chromium
-# has read the title (seen on 2 busy cores), by the page's address; the
-# count by its label, with its value selected.
-expect_once start " Rahmen"
+# The window once, by the page's title; where Orca finds it before Chromium
+# has read the title (seen on 2 busy cores), by the page's address or by no
+# name. The count by its label, with its value selected.
+expect_once start "Rahmen"
 expect start 1 "Anzahl der Tipps: Eingabefeld 1 ausgewählt"
 expect "type 31" 1 "3"
 expect "type 31" 1 "1"
