@@ -58,10 +58,12 @@ start_orca() {
     pids+=("$orca_pid")
 }
 
-# The utterances so far, one a line.
-speech() {
+# The utterances so far, one a line, as Orca's log has them; speech is what
+# the tests read, the same unless a test says otherwise.
+orca_speech() {
     tr -d '\r' <"$log" | sed -n "s/.* - SPEECH OUTPUT: '\(.*\)' *{'established.*/\1/p" | sed 's/ *$//'
 }
+speech() { orca_speech; }
 # grep reads to the end, not -q: a writer cut off early fails the pipeline
 # under pipefail.
 heard() { speech | tail -n +"$(($1 + 1))" | grep -xF -- "$2" >/dev/null; }

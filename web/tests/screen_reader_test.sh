@@ -27,9 +27,7 @@ source "$here/../../tools/screen-reader.sh"
 start_window_manager
 # The utterances so far, without a full stop at the end: Orca 48 ends the
 # same utterance with one in one run and without in another.
-speech() {
-    tr -d '\r' <"$log" | sed -n "s/.* - SPEECH OUTPUT: '\(.*\)' *{'established.*/\1/p" | sed 's/ *$//; s/\.$//'
-}
+speech() { orca_speech | sed 's/\.$//'; }
 # Chromium's own output is long and mostly about the system bus it lacks:
 # a failure shows its end only.
 fail() {
