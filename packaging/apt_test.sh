@@ -18,6 +18,9 @@ fail() {
     echo "FAIL: apt: $*" >&2
     exit 1
 }
+# A command that fails where nothing checks it ends the test: it says which.
+set -E
+trap 'echo "FAIL: apt: line $LINENO of $(basename "$0") ended the test: $BASH_COMMAND" >&2' ERR
 version=$(dpkg-deb -f "$(echo "$release_dir"/apt/pool/bookworm/main/*.deb)" Version)
 newer=$(dpkg-deb -f "$(echo "$newer_dir"/apt/pool/bookworm/main/*.deb)" Version)
 archive=$(apt-get indextargets --format '$(ORIGIN)|$(REPO_URI)' 'Created-By: Packages' 'Component: main' |
@@ -74,6 +77,8 @@ fail() {
     echo "FAIL: apt: $*" >&2
     exit 1
 }
+set -E
+trap 'echo "FAIL: apt: line $LINENO of the apt cases ended the test: $BASH_COMMAND" >&2' ERR
 ip link set lo up
 mount --make-rprivate /
 timeout 900 python3 -m http.server --bind 127.0.0.1 --directory "$work/www" 8080 >"$work/server.log" 2>&1 &

@@ -11,6 +11,9 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+# A command that fails where nothing checks it ends the test: it says which.
+set -E
+trap 'echo "FAIL: line $LINENO of $(basename "$0") ended the test: $BASH_COMMAND" >&2' ERR
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expected="bin/lottopreis

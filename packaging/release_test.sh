@@ -31,19 +31,45 @@ fail() {
     echo "FAIL: release: $*" >&2
     exit 1
 }
+# A command that fails where nothing checks it ends the test: it says which.
+set -E
+trap 'echo "FAIL: release: line $LINENO of $(basename "$0") ended the test: $BASH_COMMAND" >&2' ERR
+# The tools' own words go to a log, shown when a step fails.
+quietly() { # WHAT COMMAND...
+    "${@:2}" >"$work/step.log" 2>&1 || { cat "$work/step.log" >&2; fail "$1"; }
+}
 
 # --- Throwaway keys: a CA, a code-signing certificate (PKCS#12 and on a
 # SoftHSM token), an expired one and one for servers; OpenPGP keys: the
 # release's (with a passphrase), another, and one that can only certify.
 keys=$work/keys
 mkdir -m 700 "$keys"
-cat >"$keys/x509.cnf" <<'EOF'
+# The certificates come from a CA of openssl ca's own, which sets each one's
+# dates as given: OpenSSL 3.5 (Debian 13) refuses the negative -days that
+# made the expired one with 3.0 (Debian 12).
+mkdir "$keys/issued"
+touch "$keys/index.txt"
+echo 1000 >"$keys/serial"
+cat >"$keys/x509.cnf" <<EOF
 [req]
 distinguished_name = dn
 prompt = no
 [dn]
 CN = Lottopreis Test CA
 [ca]
+default_ca = issuer
+[issuer]
+database = $keys/index.txt
+new_certs_dir = $keys/issued
+serial = $keys/serial
+certificate = $keys/ca.pem
+private_key = $keys/ca.key
+default_md = sha256
+policy = any_name
+unique_subject = no
+[any_name]
+commonName = supplied
+[ca_certificate]
 basicConstraints = critical,CA:true
 keyUsage = critical,keyCertSign,cRLSign
 subjectKeyIdentifier = hash
@@ -57,21 +83,24 @@ basicConstraints = critical,CA:false
 keyUsage = critical,digitalSignature
 extendedKeyUsage = serverAuth
 EOF
-openssl req -x509 -newkey rsa:3072 -nodes -keyout "$keys/ca.key" -out "$keys/ca.pem" -days 2 \
-    -config "$keys/x509.cnf" -extensions ca 2>/dev/null
-openssl req -newkey rsa:3072 -nodes -keyout "$keys/code.key" -out "$keys/code.csr" -subj /CN=Valdrop 2>/dev/null
-certificate() { # NAME EXTENSIONS DAYS
-    openssl x509 -req -in "$keys/code.csr" -CA "$keys/ca.pem" -CAkey "$keys/ca.key" -set_serial "$RANDOM" \
-        -days "$3" -extfile "$keys/x509.cnf" -extensions "$2" -out "$keys/$1.pem" 2>/dev/null
+quietly "making the test CA" openssl req -x509 -newkey rsa:3072 -nodes -keyout "$keys/ca.key" -out "$keys/ca.pem" \
+    -days 2 -config "$keys/x509.cnf" -extensions ca_certificate
+quietly "making the code-signing key" openssl req -newkey rsa:3072 -nodes -keyout "$keys/code.key" \
+    -out "$keys/code.csr" -subj /CN=Valdrop
+utc_time() { date -u -d "$1" +%y%m%d%H%M%SZ; }
+certificate() { # NAME EXTENSIONS FROM UNTIL (as date -d takes them)
+    quietly "making the certificate $1" openssl ca -batch -notext -config "$keys/x509.cnf" \
+        -in "$keys/code.csr" -extensions "$2" -startdate "$(utc_time "$3")" -enddate "$(utc_time "$4")" \
+        -out "$keys/$1.pem"
     cat "$keys/$1.pem" "$keys/ca.pem" >"$keys/$1-chain.pem"
-    openssl pkcs12 -export -inkey "$keys/code.key" -in "$keys/$1.pem" -certfile "$keys/ca.pem" \
-        -passout "file:$keys/password" -out "$keys/$1.p12"
+    quietly "packing the certificate $1 as PKCS#12" openssl pkcs12 -export -inkey "$keys/code.key" \
+        -in "$keys/$1.pem" -certfile "$keys/ca.pem" -passout "file:$keys/password" -out "$keys/$1.p12"
 }
 printf 'Passwort der Probe\n' >"$keys/password"
 printf 'nicht das Passwort\n' >"$keys/wrong-password"
-certificate code code 2
-certificate expired code -1
-certificate server server 2
+certificate code code now "2 days"
+certificate expired code "3 days ago" "1 day ago"
+certificate server server now "2 days"
 # The token: SoftHSM's, in a folder of the test's own; its PIN in a file.
 export SOFTHSM2_CONF=$keys/softhsm2.conf
 mkdir "$keys/tokens"
@@ -86,8 +115,8 @@ printf 'Passphrase der Probe\n' >"$keys/passphrase"
 openpgp_key() { # NAME USAGE [PASSPHRASE-OPTIONS]
     local home=$work/gnupg-$1
     mkdir -m 700 "$home"
-    GNUPGHOME=$home gpg --batch --quiet --pinentry-mode loopback "${@:3}" \
-        --quick-gen-key "Lottopreis $1 <$1@example.invalid>" ed25519 "$2" never 2>/dev/null
+    quietly "making the OpenPGP key $1" env GNUPGHOME="$home" gpg --batch --quiet --pinentry-mode loopback "${@:3}" \
+        --quick-gen-key "Lottopreis $1 <$1@example.invalid>" ed25519 "$2" never
     GNUPGHOME=$home gpg --batch --pinentry-mode loopback "${@:3}" --armor --export-secret-keys >"$keys/$1.asc"
 }
 openpgp_key release sign --passphrase-file "$keys/passphrase"
