@@ -704,12 +704,12 @@ def make_release_b(release_a, release_b):
     minute after A's, as a host's copy of a newer release is."""
     shutil.copytree(release_a, release_b)
     core = release_b / "core.wasm"
-    # The tariff's first row after its caption: 1 draw, 3.5 Olva a tip.
-    row_a, row_b = struct.pack("<dd", 1, 3.5), struct.pack("<dd", 1, 3.6)
+    # The rate as a double, which no other part of the core holds.
+    rate_a, rate_b = struct.pack("<d", 3.5), struct.pack("<d", 3.6)
     data = core.read_bytes()
-    if data.count(row_a) != 1:
-        raise RuntimeError(f"core.wasm holds the first row of the tariff {data.count(row_a)} times, not once")
-    core.write_bytes(data.replace(row_a, row_b))
+    if data.count(rate_a) != 1:
+        raise RuntimeError(f"core.wasm holds the rate 3.5 {data.count(rate_a)} times, not once")
+    core.write_bytes(data.replace(rate_a, rate_b))
     page = release_b / "index.html"
     page.write_text(page.read_text(encoding="utf-8").replace("</body>", "<!-- release B -->\n</body>"), encoding="utf-8")
     worker = (release_b / "sw.js").read_text(encoding="utf-8")
