@@ -150,6 +150,10 @@ sed -i 's/^Suites: .*/Suites: bookworm/' "$sources"
     { cat "$work/moved.log" >&2; fail "Debian 13: apt-get install of the Debian 12 build"; }
 bookworm_version=$(version_in "$release_dir" bookworm)
 trixie_version=$(version_in "$release_dir" trixie)
+# Above the Debian 12 build of the same version, below the next version's.
+dpkg --compare-versions "$bookworm_version" lt "$trixie_version" &&
+    dpkg --compare-versions "$trixie_version" lt "$(version_in "$newer_dir" bookworm)" ||
+    fail "Debian 13's $trixie_version does not sort between $bookworm_version and the next version's Debian 12 build"
 [[ $(installed) == "install ok installed $bookworm_version" ]] || fail "Debian 13: the Debian 12 build is not installed: $(installed)"
 sed -i 's/^Suites: .*/Suites: trixie/' "$sources"
 { in_tree apt-get update -q && in_tree apt-get upgrade -y -q; } >"$work/moved.log" 2>&1 ||
