@@ -6,9 +6,10 @@
 # not), the signature is the program's only change, the installer and the
 # MSI hold the signed program, the same commit gives the same release twice;
 # SHA256SUMS and its signature are accepted and a changed file is not; each
-# bad input ends with one line, exit status 1 and no release folder; the
-# installer and MSI tests run under Wine on signed packages; and apt_test.sh
-# takes the repository in fresh Debian 12 and 13 trees.
+# bad input ends with one line, exit status 1 and no release folder;
+# winget_test.sh checks winget's manifests; the installer and MSI tests run
+# under Wine on signed packages; and apt_test.sh takes the repository in
+# fresh Debian 12 and 13 trees.
 # Usage: release_test.sh   (as root, after tools/test's builds)
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
