@@ -3,7 +3,9 @@
 # fresh Debian 13 tree (mmdebstrap, the package's dependencies already in),
 # the repository added with signed-by and served from http://127.0.0.1 in a
 # network of the test's own; apt-get install takes that release's package, a
-# newer release's is taken by apt-get upgrade, and a tampered package, a
+# newer release's is taken by apt-get upgrade, the Debian 12 build on a
+# machine moved to Debian 13 is replaced by the Debian 13 build once the
+# repository's suite is changed with it, and a tampered package, a
 # tampered Packages file and a Release signed by another key are refused
 # with apt's error, nothing installed. apt keeps the last good index and the
 # packages it fetched: each case starts with neither.
@@ -21,8 +23,6 @@ fail() {
 # A command that fails where nothing checks it ends the test: it says which.
 set -E
 trap 'echo "FAIL: apt: line $LINENO of $(basename "$0") ended the test: $BASH_COMMAND" >&2' ERR
-version=$(dpkg-deb -f "$(echo "$release_dir"/apt/pool/bookworm/main/*.deb)" Version)
-newer=$(dpkg-deb -f "$(echo "$newer_dir"/apt/pool/bookworm/main/*.deb)" Version)
 archive=$(apt-get indextargets --format '$(ORIGIN)|$(REPO_URI)' 'Created-By: Packages' 'Component: main' |
     awk -F'|' '$1 == "Debian" && $2 !~ /security/ { print $2; exit }')
 [[ -n $archive ]] || fail "apt's lists name no Debian archive"
@@ -70,9 +70,9 @@ wait "$bookworm_tree"
 
 # In a network of its own, with only the loopback device: the server on
 # 127.0.0.1, the trees' apt as their users run it.
-unshare --net --mount --fork bash -s "$work" "$version" "$newer" "$release_dir" <<'CASES'
+unshare --net --mount --fork bash -s "$work" "$release_dir" "$newer_dir" <<'CASES'
 set -euo pipefail
-work=$1 version=$2 newer=$3 release_dir=$4
+work=$1 release_dir=$2 newer_dir=$3
 fail() {
     echo "FAIL: apt: $*" >&2
     exit 1
@@ -94,6 +94,14 @@ done
 serve() { ln -sfn "$work/repos/$1" "$work/www/apt"; }
 in_tree() { timeout 300 chroot "$work/$release" env DEBIAN_FRONTEND=noninteractive LANG=C.UTF-8 "$@"; }
 installed() { in_tree dpkg-query -W -f '${Status} ${Version}' lottopreis 2>/dev/null || true; }
+# Each Debian release's package has a version of its own.
+package() { echo "$1"/apt/pool/"$2"/main/*.deb; }
+version_in() { dpkg-deb -f "$(package "$1" "$2")" Version; }
+# The program is the one in that release's package.
+same_program() {
+    dpkg-deb --fsys-tarfile "$(package "$release_dir" "$1")" | tar -xOf - ./usr/bin/lottopreis |
+        cmp -s - "$work/$release/usr/bin/lottopreis"
+}
 # Neither the last index nor a fetched package left from the case before.
 fresh() {
     in_tree apt-get purge -y -q lottopreis >/dev/null 2>&1 || true
@@ -112,6 +120,8 @@ refused() {
 }
 
 for release in bookworm trixie; do
+    version=$(version_in "$release_dir" "$release")
+    newer=$(version_in "$newer_dir" "$release")
     serve good
     fresh
     in_tree apt-get update -q >"$work/$release-update.log" 2>&1 || { cat "$work/$release-update.log" >&2; fail "$release: apt-get update"; }
@@ -119,8 +129,7 @@ for release in bookworm trixie; do
         { cat "$work/$release-install.log" >&2; fail "$release: apt-get install lottopreis"; }
     [[ $(installed) == "install ok installed $version" ]] || fail "$release: lottopreis $version is not installed: $(installed)"
     # That release's own package: its files as in the release's package.
-    dpkg-deb --fsys-tarfile "$(echo "$release_dir/apt/pool/$release/main/"*.deb)" | tar -xOf - ./usr/bin/lottopreis |
-        cmp -s - "$work/$release/usr/bin/lottopreis" || fail "$release: the installed program is not $release's package's"
+    same_program "$release" || fail "$release: the installed program is not $release's package's"
     serve newer
     in_tree apt-get update -q >"$work/$release-update.log" 2>&1 || { cat "$work/$release-update.log" >&2; fail "$release: apt-get update to $newer"; }
     in_tree apt-get upgrade -y -q >"$work/$release-upgrade.log" 2>&1 || { cat "$work/$release-upgrade.log" >&2; fail "$release: apt-get upgrade"; }
@@ -133,4 +142,29 @@ for release in bookworm trixie; do
     refused other-key 'NO_PUBKEY|Missing key|not signed|could not be verified|couldn.t be verified'
     echo "apt on $release: installs $version, upgrades to $newer, refuses a tampered package, a tampered Packages and another key"
 done
+
+# A Debian 12 machine moved to Debian 13 keeps the Debian 12 build that the
+# repository's bookworm suite gave it, until its suite is changed with the
+# system's: then apt upgrade takes the Debian 13 build.
+release=trixie
+sources=$work/trixie/etc/apt/sources.list.d/lottopreis.sources
+serve good
+fresh
+sed -i 's/^Suites: .*/Suites: bookworm/' "$sources"
+{ in_tree apt-get update -q && in_tree apt-get install -y -q --no-install-recommends lottopreis; } >"$work/moved.log" 2>&1 ||
+    { cat "$work/moved.log" >&2; fail "Debian 13: apt-get install of the Debian 12 build"; }
+bookworm_version=$(version_in "$release_dir" bookworm)
+trixie_version=$(version_in "$release_dir" trixie)
+# Above the Debian 12 build of the same version, below the next version's.
+dpkg --compare-versions "$bookworm_version" lt "$trixie_version" &&
+    dpkg --compare-versions "$trixie_version" lt "$(version_in "$newer_dir" bookworm)" ||
+    fail "Debian 13's $trixie_version does not sort between $bookworm_version and the next version's Debian 12 build"
+[[ $(installed) == "install ok installed $bookworm_version" ]] || fail "Debian 13: the Debian 12 build is not installed: $(installed)"
+sed -i 's/^Suites: .*/Suites: trixie/' "$sources"
+{ in_tree apt-get update -q && in_tree apt-get upgrade -y -q; } >"$work/moved.log" 2>&1 ||
+    { cat "$work/moved.log" >&2; fail "Debian 13: apt-get upgrade after the suite's change"; }
+[[ $(installed) == "install ok installed $trixie_version" ]] ||
+    fail "Debian 13: apt-get upgrade kept $(installed), not the Debian 13 build $trixie_version"
+same_program trixie || fail "Debian 13: the program after the upgrade is not the Debian 13 package's"
+echo "apt from Debian 12 to 13: the Debian 12 build ($bookworm_version) replaced by the Debian 13 build ($trixie_version)"
 CASES

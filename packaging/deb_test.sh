@@ -40,7 +40,7 @@ done
 files=$(dpkg-deb --fsys-tarfile "${deb[0]}" | tar -t | grep -v '/$' | sort)
 expected="./usr/bin/lottopreis
 ./usr/share/applications/$id.desktop
-./usr/share/doc/lottopreis/changelog.gz
+./usr/share/doc/lottopreis/changelog.Debian.gz
 ./usr/share/doc/lottopreis/copyright
 ./usr/share/icons/hicolor/32x32/apps/$id.png
 ./usr/share/icons/hicolor/scalable/apps/$id.svg
@@ -58,7 +58,7 @@ grep -qx 'Copyright: 2026 Valdrop' "$doc/copyright" || fail "the copyright file 
 awk '/^License: Expat$/ { paragraph++; next } paragraph == 2' "$doc/copyright" | sed 's/^ //; s/^\.$//' >"$work/license.txt"
 sed '1,/^Copyright /d' "$license" | sed '1{/^$/d}' | diff - "$work/license.txt" >&2 ||
     fail "the copyright file's licence text differs from $license"
-zcat "$doc/changelog.gz" >"$work/changelog"
+zcat "$doc/changelog.Debian.gz" >"$work/changelog"
 [[ $(dpkg-parsechangelog -l "$work/changelog" -S Version) == "$version" ]] ||
     fail "the changelog's latest entry is not $version"
 echo "package test passed"

@@ -6,9 +6,10 @@
 # not), the signature is the program's only change, the installer and the
 # MSI hold the signed program, the same commit gives the same release twice;
 # SHA256SUMS and its signature are accepted and a changed file is not; each
-# bad input ends with one line, exit status 1 and no release folder; the
-# installer and MSI tests run under Wine on signed packages; and apt_test.sh
-# takes the repository in fresh Debian 12 and 13 trees.
+# bad input ends with one line, exit status 1 and no release folder;
+# winget_test.sh checks winget's manifests; the installer and MSI tests run
+# under Wine on signed packages; and apt_test.sh takes the repository in
+# fresh Debian 12 and 13 trees.
 # Usage: release_test.sh   (as root, after tools/test's builds)
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
@@ -127,9 +128,9 @@ openpgp_key certify-only cert --passphrase ''
 clone=$work/clone
 git clone -q "$source" "$clone"
 mkdir -p "$clone/build/release" "$clone/build/release-$other" "$clone/build/windows"
-cp "$source/build/release/lottopreis_${version}_amd64.deb" "$source/build/release/lottopreis-$version-1.x86_64.rpm" \
+cp "$source"/build/release/lottopreis_"$version"-1~deb*_amd64.deb "$source/build/release/lottopreis-$version-1.x86_64.rpm" \
     "$clone/build/release/"
-cp "$source/build/release-$other/lottopreis_${version}_amd64.deb" "$clone/build/release-$other/"
+cp "$source"/build/release-"$other"/lottopreis_"$version"-1~deb*_amd64.deb "$clone/build/release-$other/"
 cp "$source"/build/windows/Lottopreis-"$version"-win64.{exe,zip,msi} "$clone/build/windows/"
 mkdir -p "$clone/build/web"
 cp "$source/build/web/Lottopreis-$version-web.zip" "$clone/build/web/"
@@ -156,7 +157,8 @@ cases=(
     "OpenPGP key that cannot sign|cannot sign|LOTTOPREIS_OPENPGP_KEY=$keys/certify-only.asc"
     "wrong OpenPGP passphrase|passphrase is wrong|LOTTOPREIS_OPENPGP_KEY=$keys/release.asc LOTTOPREIS_OPENPGP_PASSWORD_FILE=$keys/wrong-password"
     "no OpenPGP key|LOTTOPREIS_OPENPGP_KEY names no file|"
-    "missing build|release-$other/lottopreis_${version}_amd64.deb is missing|MISSING ${openpgp[*]}"
+    "missing build|release-$other/lottopreis_${version}-1~deb[0-9]+_amd64.deb is missing|MISSING ${openpgp[*]}"
+    "download folder that is no web address|LOTTOPREIS_DOWNLOAD_URL is .* no http|LOTTOPREIS_DOWNLOAD_URL=ftp://downloads.example.org/"
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r what words environment <<<"$case"
@@ -185,11 +187,15 @@ newer_clone=$work/newer
 git clone -q "$clone" "$newer_clone"
 sed -i "s/^project(lottopreis VERSION $version /project(lottopreis VERSION $newer /" "$newer_clone/CMakeLists.txt"
 git -C "$newer_clone" -c user.name=Test -c user.email=test@example.invalid commit -qam "Version $newer"
-for release in release "release-$other"; do
-    mkdir -p "$newer_clone/build/$release"
-    dpkg-deb -R "$clone/build/$release/lottopreis_${version}_amd64.deb" "$work/deb"
-    sed -i "s/^Version: .*/Version: $newer/" "$work/deb/DEBIAN/control"
-    dpkg-deb -b --root-owner-group "$work/deb" "$newer_clone/build/$release/lottopreis_${newer}_amd64.deb" >/dev/null
+for deb in "$clone"/build/{release,release-$other}/lottopreis_"$version"-*_amd64.deb; do
+    revision=${deb##*/lottopreis_"$version"-}
+    revision=${revision%_amd64.deb}
+    folder=$newer_clone/${deb#"$clone"/}
+    folder=${folder%/*}
+    mkdir -p "$folder"
+    dpkg-deb -R "$deb" "$work/deb"
+    sed -i "s/^Version: .*/Version: $newer-$revision/" "$work/deb/DEBIAN/control"
+    dpkg-deb -b --root-owner-group "$work/deb" "$folder/lottopreis_${newer}-${revision}_amd64.deb" >/dev/null
     rm -rf "$work/deb"
 done
 cp "$clone/build/release/lottopreis-$version-1.x86_64.rpm" "$newer_clone/build/release/lottopreis-$newer-1.x86_64.rpm"
@@ -199,17 +205,19 @@ for type in exe zip msi; do
 done
 mkdir -p "$newer_clone/build/web"
 cp "$clone/build/web/Lottopreis-$version-web.zip" "$newer_clone/build/web/Lottopreis-$newer-web.zip"
-(cd "$newer_clone" && env "${unset_keys[@]}" "${openpgp[@]}" tools/release >/dev/null)
+(cd "$newer_clone" && env "${unset_keys[@]}" "${openpgp[@]}" tools/release >"$work/newer.txt")
 
 # --- Signed with the PKCS#12 file, twice: the same release.
-release "${openpgp[@]}" "${pkcs12[@]}" >"$work/out.txt" 2>&1 || { cat "$work/out.txt" >&2; fail "tools/release with PKCS#12"; }
+download=LOTTOPREIS_DOWNLOAD_URL=https://downloads.example.org/lottopreis/$version/
+release "${openpgp[@]}" "${pkcs12[@]}" "$download" >"$work/out.txt" 2>&1 || { cat "$work/out.txt" >&2; fail "tools/release with PKCS#12"; }
 grep -q "^Windows packages: signing with LOTTOPREIS_SIGN_PKCS12" "$work/out.txt" || fail "the run did not say it signs"
 signed=$work/signed
 mv "$clone/build/release-$version" "$signed"
-release "${openpgp[@]}" "${pkcs12[@]}" >/dev/null 2>&1 || fail "tools/release with PKCS#12, again"
+release "${openpgp[@]}" "${pkcs12[@]}" "$download" >/dev/null 2>&1 || fail "tools/release with PKCS#12, again"
 cmp -s "$signed/SHA256SUMS" "$clone/build/release-$version/SHA256SUMS" ||
     fail "two signed releases of one commit differ: $(diff "$signed/SHA256SUMS" "$clone/build/release-$version/SHA256SUMS" | head -n 4)"
 rm -rf "$clone/build/release-$version"
+bash "$source/packaging/winget_test.sh" "$signed" "${download#*=}" "$newer_clone/build/release-$newer" "$work/newer.txt"
 
 # The apt repository, beside the Windows tests.
 bash "$source/packaging/apt_test.sh" "$signed" "$newer_clone/build/release-$newer" "$work/gnupg-other" >"$work/apt.log" 2>&1 &

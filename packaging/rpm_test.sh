@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Builds the RPM from the build tree and checks it as Fedora would: rpmlint
-# with the project's settings, the files it owns, its documents, changelog
-# and requirements, without installing it.
-# Usage: rpm_test.sh BUILD_DIR APP_ID VERSION LICENSE RPMLINT_CONFIG CHANGELOG
+# with the project's settings, the files it owns, its documents and
+# requirements, without installing it.
+# Usage: rpm_test.sh BUILD_DIR APP_ID VERSION LICENSE RPMLINT_CONFIG
 set -euo pipefail
 build=$1
 id=$2
 version=$3
 license=$4
 config=$5
-changelog=$6
 source "$(dirname "$0")/../tools/package-checks.sh"
 
 make_package RPM "$build"
@@ -48,7 +47,6 @@ rpm2cpio "$rpm" >"$work/package.cpio"
 mkdir "$work/root"
 (cd "$work/root" && cpio -idm --quiet <"$work/package.cpio")
 cmp "$license" "$work/root/usr/share/licenses/lottopreis/LICENSE" || fail "the packaged licence is not $license"
-diff <(query --changelog) <(cat "$changelog"; echo) >&2 || fail "the changelog is not $changelog"
 
 # Requirements are what rpm finds in the executable: sonames (Qt 6 Widgets and
 # the C++ runtime among them), the dynamic linker's hash style and rpm's own.

@@ -2,7 +2,7 @@
 # the one date the packages carry, so that the same commit gives the same
 # packages. It is SOURCE_DATE_EPOCH where the environment sets it (as
 # distributions' builders do), else the last commit's date, else, in a
-# source tree without git, the newest entry of the Debian changelog. CPack's
+# source tree without git, the newest entry of CHANGELOG.md. CPack's
 # DEB and archive generators, rpmbuild and MinGW-w64's strip (for the PE
 # header of what it strips) read it from the environment.
 if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
@@ -13,11 +13,11 @@ if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
                         OUTPUT_VARIABLE _date OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     endif()
     if(NOT _date MATCHES "^[0-9]+$")
-        # The trailer line of the newest entry: " -- Name <address>  Fri, 18 Dec 2026 12:00:00 +0000".
-        file(STRINGS "${CPACK_LOTTOPREIS_SOURCE_DIR}/packaging/debian/changelog" _trailer
-             REGEX "^ -- .*>  " LIMIT_COUNT 1)
-        string(REGEX REPLACE "^ -- .*>  " "" _trailer "${_trailer}")
-        execute_process(COMMAND date -u -d "${_trailer}" +%s
+        # The newest entry's heading: "## 1.0.0 (2026-12-18)", at noon in UTC
+        # as the packages' changelogs have it.
+        file(STRINGS "${CPACK_LOTTOPREIS_SOURCE_DIR}/CHANGELOG.md" _heading REGEX "^## " LIMIT_COUNT 1)
+        string(REGEX REPLACE "^## .* \\((.*)\\)$" "\\1" _day "${_heading}")
+        execute_process(COMMAND date -u -d "${_day} 12:00" +%s
                         OUTPUT_VARIABLE _date OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
     endif()
     set(ENV{SOURCE_DATE_EPOCH} "${_date}")

@@ -2,7 +2,8 @@
 """Serves the page's folder on http://127.0.0.1:PORT/ until Ctrl-C, as any
 static host would, with the types browsers insist on (the core as
 application/wasm), and prints the address first. Port 0, the default, takes a
-free one."""
+free one. Each response says Cache-Control: no-cache, unless --cache-control
+gives what another host sends (GitHub Pages: max-age=600)."""
 import argparse
 import functools
 import http.server
@@ -22,10 +23,11 @@ TYPES = {
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = TYPES
+    cache_control = "no-cache"
 
     def end_headers(self):
         # Each visit asks again; the service worker keeps the files offline.
-        self.send_header("Cache-Control", "no-cache")
+        self.send_header("Cache-Control", self.cache_control)
         self.send_header("X-Content-Type-Options", "nosniff")
         super().end_headers()
 
@@ -37,7 +39,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("folder")
     parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--cache-control", default=Handler.cache_control)
     arguments = parser.parse_args()
+    Handler.cache_control = arguments.cache_control
     handler = functools.partial(Handler, directory=arguments.folder)
     with http.server.ThreadingHTTPServer(("127.0.0.1", arguments.port), handler) as server:
         print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)

@@ -13,12 +13,16 @@ server, so nothing leaves the machine."""
 import argparse
 import base64
 import contextlib
+import hashlib
 import json
 import os
 import re
+import shutil
 import socket
+import struct
 import subprocess
 import sys
+import tempfile
 import unittest
 import urllib.parse
 from pathlib import Path
@@ -686,6 +690,81 @@ class Offline(unittest.TestCase):
         page.wait_until(lambda: page.calculate.is_enabled(), "the button is enabled")
         page.ask("5", 8)
         self.assertEqual(page.value(page.price), "466,50")
+
+
+def sha256(path):
+    return hashlib.sha256(path.read_bytes()).hexdigest()
+
+
+def make_release_b(release_a, release_b):
+    """Release B: release A with one rate of the tariff changed in its core,
+    one week's price of each tip beyond the 30th from 3,50 to 3,60 (31 tips
+    for one week: 106,80 in A, 106,90 in B), a mark in its page, and the
+    worker the build would write for them. Its changed files are dated a
+    minute after A's, as a host's copy of a newer release is."""
+    shutil.copytree(release_a, release_b)
+    core = release_b / "core.wasm"
+    # The rate as a double, which no other part of the core holds.
+    rate_a, rate_b = struct.pack("<d", 3.5), struct.pack("<d", 3.6)
+    data = core.read_bytes()
+    if data.count(rate_a) != 1:
+        raise RuntimeError(f"core.wasm holds the rate 3.5 {data.count(rate_a)} times, not once")
+    core.write_bytes(data.replace(rate_a, rate_b))
+    page = release_b / "index.html"
+    page.write_text(page.read_text(encoding="utf-8").replace("</body>", "<!-- release B -->\n</body>"), encoding="utf-8")
+    worker = (release_b / "sw.js").read_text(encoding="utf-8")
+    for name in ("core.wasm", "index.html"):
+        worker = worker.replace(sha256(release_a / name), sha256(release_b / name))
+    worker = re.sub(r'"lottopreis-[0-9a-f]+"', '"lottopreis-release-b"', worker)
+    (release_b / "sw.js").write_text(worker, encoding="utf-8")
+    newer = max(path.stat().st_mtime for path in release_a.iterdir()) + 60
+    for path in (core, page, release_b / "sw.js"):
+        os.utime(path, (newer, newer))
+
+
+class Update(unittest.TestCase):
+    """A visitor of release A, served as GitHub Pages serves (max-age=600),
+    comes again once the host serves release B in its place: that visit
+    prices with B, with B's page and core together, and so does the next one
+    offline. Runs its own server, which it stops."""
+
+    def test_the_next_visit_online_and_then_offline_prices_with_the_new_release(self):
+        folder = Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, folder)
+        make_release_b(Path(arguments.site), folder / "b")
+        served = folder / "served"
+        served.symlink_to(Path(arguments.site).resolve())
+        process = subprocess.Popen(
+            [sys.executable, str(Path(__file__).resolve().parent.parent / "serve.py"), str(served),
+             "--cache-control", "max-age=600"],
+            stdout=subprocess.PIPE,
+            text=True,
+        )
+        self.addCleanup(process.kill)
+        address = process.stdout.readline().strip()
+        driver = start_chromium()
+        self.addCleanup(driver.quit)
+
+        def visit(release, price, marked):
+            page = Page(driver).open(address)
+            page.ask("31", 1)
+            self.assertEqual((page.value(page.price), "<!-- release B -->" in driver.page_source), (price, marked), release)
+            return page
+
+        page = visit("release A", "106,80", False)
+        page.wait_until(lambda: page.script("return navigator.serviceWorker.controller !== null"), "the service worker")
+        # The host serves B in A's place, all at once.
+        (folder / "next").symlink_to(folder / "b")
+        (folder / "next").replace(served)
+        visit("the next visit, online", "106,90", True)
+        # B's worker has kept B whole and taken over; A's cache is gone.
+        page.wait_until(
+            lambda: driver.execute_async_script("caches.keys().then(arguments[0])") == ["lottopreis-release-b"],
+            "release B's cache alone",
+        )
+        process.terminate()
+        process.wait(timeout=WAIT_SECONDS)
+        visit("the visit after, offline", "106,90", True)
 
 
 def main():
