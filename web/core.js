@@ -89,7 +89,12 @@ export default async function createCore() {
             functions[name] ??
             (name.startsWith("invoke_") ? invoke(name.slice(7)) : name.startsWith("__cxa_find_matching_catch_") ? findMatchingCatch : undefined),
     });
-    const { instance } = await WebAssembly.instantiateStreaming(fetch(new URL("core.wasm", import.meta.url)), { env });
+    const url = new URL("core.wasm", import.meta.url);
+    // A host that sends it as another type than application/wasm gets it
+    // compiled from its bytes, as emscripten's glue does.
+    const { instance } = await WebAssembly.instantiateStreaming(fetch(url), { env }).catch(async () =>
+        WebAssembly.instantiate(await (await fetch(url)).arrayBuffer(), { env }),
+    );
     core = instance.exports;
     core.__wasm_call_ctors();
     return core;
