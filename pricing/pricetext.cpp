@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <system_error>
 
@@ -212,13 +213,76 @@ std::string FormatPrice(double price, char32_t decimalSeparator)
         return text;
     }
 
-    char buffer[400]; // the fixed notation of any double
-    const std::string_view written(
-        buffer, std::to_chars(buffer, std::end(buffer), price, std::chars_format::fixed, 2).ptr);
-    const auto point = written.find('.');
-    text.append(written.substr(0, point));
-    text.append(separator.view());
-    text.append(written.substr(point + 1));
+    // Any other price to two places from its exact binary value, as
+    // std::to_chars(fixed, 2) writes it, with round-half-even on that value:
+    // the same text on every platform, without the tables the standard
+    // libraries' to_chars brings (most of the page's core).
+    if (!std::isfinite(price)) {
+        // to_chars writes no point here: the text was its word on either side of the separator.
+        const std::string word
+            = std::string(std::signbit(price) ? "-" : "") + (std::isinf(price) ? "inf" : "nan");
+        return word + std::string(separator.view()) + word;
+    }
+    if (std::signbit(price))
+        text += '-';
+    // |price| = mantissa x 2^exponent.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &price, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased != 0)
+        mantissa |= std::uint64_t{1} << 52;
+    const int exponent = (biased != 0 ? biased : 1) - 1075;
+
+    if (exponent < 0) {
+        // Hundredths = mantissa x 100 / 2^-exponent (below 2^60), rounded half to even.
+        const int shift = -exponent;
+        const std::uint64_t scaled = mantissa * 100;
+        std::uint64_t hundredths = 0;
+        if (shift < 64) {
+            hundredths = scaled >> shift;
+            const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+            const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+            if (rest > half || (rest == half && (hundredths & 1) != 0))
+                ++hundredths;
+        } // else below 2^60 / 2^64: less than half a hundredth
+        char buffer[24];
+        text.append(buffer, std::to_chars(buffer, std::end(buffer), hundredths / 100).ptr);
+        text.append(separator.view());
+        text += static_cast<char>('0' + hundredths / 10 % 10);
+        text += static_cast<char>('0' + hundredths % 10);
+        return text;
+    }
+
+    // A whole number, mantissa x 2^exponent (up to 309 digits), in base-10^9
+    // limbs, least significant first.
+    constexpr std::uint32_t LimbBase = 1000000000;
+    std::array<std::uint32_t, 36> limbs{};
+    limbs[0] = static_cast<std::uint32_t>(mantissa % LimbBase);
+    limbs[1] = static_cast<std::uint32_t>(mantissa / LimbBase);
+    std::size_t used = 2;
+    for (int left = exponent; left > 0; left -= 32) {
+        const int shift = left < 32 ? left : 32;
+        std::uint64_t carry = 0;
+        for (std::size_t i = 0; i < used; ++i) {
+            const std::uint64_t limb = (std::uint64_t{limbs[i]} << shift) + carry;
+            limbs[i] = static_cast<std::uint32_t>(limb % LimbBase);
+            carry = limb / LimbBase;
+        }
+        while (carry != 0) {
+            limbs[used++] = static_cast<std::uint32_t>(carry % LimbBase);
+            carry /= LimbBase;
+        }
+    }
+    while (used > 1 && limbs[used - 1] == 0)
+        --used;
+    char buffer[16];
+    text.append(buffer, std::to_chars(buffer, std::end(buffer), limbs[used - 1]).ptr);
+    while (used-- > 1) {
+        const std::string_view digits(buffer, std::to_chars(buffer, std::end(buffer), limbs[used - 1]).ptr);
+        text.append(9 - digits.size(), '0').append(digits);
+    }
+    text.append(separator.view()).append("00");
     return text;
 }
 

@@ -1,5 +1,5 @@
 // Lottopreis in the browser: the window's two actions over the price core,
-// which core.js loads as WebAssembly.
+// which core.js instantiates from core.wasm.
 import createCore from "./core.js";
 
 const count = document.getElementById("count");
@@ -45,13 +45,14 @@ const decoder = new TextDecoder();
 // goes in and comes out as UTF-8 bytes, so that nothing of it is lost.
 function priceFor(core, text, option) {
     const bytes = encoder.encode(text);
-    const at = core._malloc(Math.max(bytes.length, 1));
-    core.HEAPU8.set(bytes, at);
-    const priced = core._lottopreis_price(at, bytes.length, option, decimalSeparator.codePointAt(0));
-    core._free(at);
-    const result = core._lottopreis_result();
-    const length = core._lottopreis_result_length();
-    return { priced: priced === 1, text: decoder.decode(core.HEAPU8.subarray(result, result + length)) };
+    const at = core.malloc(Math.max(bytes.length, 1));
+    new Uint8Array(core.memory.buffer).set(bytes, at);
+    const priced = core.lottopreis_price(at, bytes.length, option, decimalSeparator.codePointAt(0));
+    core.free(at);
+    const result = core.lottopreis_result();
+    const length = core.lottopreis_result_length();
+    // A view made now: the memory may have grown, which detaches older ones.
+    return { priced: priced === 1, text: decoder.decode(new Uint8Array(core.memory.buffer, result, length)) };
 }
 
 // The error box: a full stop after a message that ends in a character above

@@ -189,7 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                                      // whole tenths whose binary value has more digits
                                      FormatCase{349999999999998.3, "349999999999998#30"},
                                      FormatCase{1466468499999998.2, "1466468499999998#20"},
-                                     FormatCase{0.125, "0#12"}, FormatCase{2.675, "2#67"})),
+                                     FormatCase{0.125, "0#12"}, FormatCase{2.675, "2#67"},
+                                     // from the exact binary value: halfway rounded to even,
+                                     // below zero, subnormal, 2^63 and far beyond
+                                     FormatCase{1099511627776.375, "1099511627776#38"},
+                                     FormatCase{-0.001, "-0#00"}, FormatCase{5e-324, "0#00"},
+                                     FormatCase{0x1p63, "9223372036854775808#00"},
+                                     FormatCase{0x1p100, "1267650600228229401496703205376#00"})),
     [](const testing::TestParamInfo<FormatPriceTest::ParamType>& info) {
         return std::get<0>(info.param).name + "_" + std::to_string(info.index);
     });
