@@ -229,7 +229,19 @@ files=$work/files
 mkdir -p "$files/zip" "$files/installer" "$files/msi" "$files/unsigned"
 unzip -q -d "$files/zip" "$signed/Lottopreis-$version-win64.zip"
 unzip -q -d "$files/unsigned" "$clone/build/windows/Lottopreis-$version-win64.zip"
-7z x -y -o"$files/installer" "$signed/Lottopreis-$version-win64.exe" >/dev/null
+if [[ $host == trixie ]]; then
+    # 7-Zip 25 (Debian 13) leaves out the uninstaller, which the installer
+    # writes as it installs (its NSIS reader stops at that command): the
+    # installer's files as it installs them, silently, into a Wine prefix of
+    # the test's own.
+    in_wine=(env WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=")
+    { "${in_wine[@]}" wineboot --init && "${in_wine[@]}" wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f &&
+        "${in_wine[@]}" wine "$signed/Lottopreis-$version-win64.exe" /S && "${in_wine[@]}" wineserver -w; } \
+        >"$work/install.log" 2>&1 || { tail -n 20 "$work/install.log" >&2; fail "the signed installer under Wine"; }
+    cp -a "$work/wine/drive_c/Program Files/Lottopreis/." "$files/installer/"
+else
+    7z x -y -o"$files/installer" "$signed/Lottopreis-$version-win64.exe" >/dev/null
+fi
 msiextract -C "$files/msi" "$signed/Lottopreis-$version-win64.msi" >/dev/null
 program() { find "$1" -name Lottopreis.exe | head -n 1; }
 for file in "$signed/Lottopreis-$version-win64.exe" "$signed/Lottopreis-$version-win64.msi" "$(program "$files/zip")" \
