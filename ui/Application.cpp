@@ -9,13 +9,20 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
 #include <QStandardPaths>
 
 #include <exception>
 
 namespace {
+
+// The window's icon, 32 x 32, as the bytes R, G, B, A of each pixel.
+alignas(4) constexpr unsigned char MainIconPixels[] = {
+#include "MAINICON.inc"
+};
 
 // The window is laid out for Tahoma's metrics; Linux desktops rarely have it,
 // and wider fonts clip the fixed-size captions. Wine ships a metric twin in a
@@ -65,7 +72,10 @@ TApplication::TApplication(int& argc, char** argv)
     readFormatSettings();
     installNativeEventFilter(this);
     setDesktopFileName(QStringLiteral(LOTTOPREIS_APP_ID));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.png")));
+    // The icon's pixels as they are: a PNG goes through QImageReader, which
+    // first looks through every image format plugin installed, and that took
+    // longer than the rest of the icon.
+    setWindowIcon(QIcon(QPixmap::fromImage(QImage(MainIconPixels, 32, 32, QImage::Format_RGBA8888))));
     provideTahoma();
     UseDesignStyle();
     QAccessible::installFactory(&AccessibleInterface);

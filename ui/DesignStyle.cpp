@@ -44,13 +44,15 @@ int captionRaise(const QRect& caption, const QFontMetrics& metrics, const QWidge
 // The application's style, drawing the controls at the design's sizes.
 class DesignStyle : public QProxyStyle {
 public:
-    // Without a base style the proxy takes the one the application would
-    // have: the desktop's, or the one the user named with -style.
+    // Over the style the application object made as it started (the
+    // desktop's, or the one the user named with -style), not a second one.
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    DesignStyle()
-        : frameLinesThroughCaptions_(baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive)
-                                     == 0)
+    explicit DesignStyle(QStyle* base)
+        : QProxyStyle(base),
+          frameLinesThroughCaptions_(base->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0)
     { }
+#else
+    using QProxyStyle::QProxyStyle;
 #endif
 
     // A short edit: the style's edit of ordinary height, drawn on its own,
@@ -194,7 +196,12 @@ private:
         gap.setBottom(box.top() + 2);
         painter->save();
         painter->setClipRegion(QRegion(frame.rect).subtracted(gap));
-        qDrawBorderPixmap(painter, box, QMargins(6, 6, 6, 6), boxImage_);
+        // Read as Fusion reads it, at the first frame drawn (the pixmap cache
+        // keeps it): before the window is shown it would be the first image
+        // read, and that looks through every image format plugin installed.
+        qDrawBorderPixmap(
+            painter, box, QMargins(6, 6, 6, 6),
+            QPixmap(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png")));
         painter->restore();
 
         QStyleOptionGroupBox captionOnly = frame;
@@ -204,7 +211,6 @@ private:
 
     static constexpr int CaptionInset = 8;
     const bool frameLinesThroughCaptions_;
-    const QPixmap boxImage_{QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png")};
 #endif
 };
 
@@ -212,5 +218,5 @@ private:
 
 void UseDesignStyle()
 {
-    QApplication::setStyle(new DesignStyle);
+    QApplication::setStyle(new DesignStyle(QApplication::style()));
 }

@@ -1,6 +1,8 @@
 #include "Application.h"
 #include "MessageBoxes.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -17,6 +19,7 @@ private slots:
     void errorBoxText();
     void errorFromAHandlerIsShownAndTheProgramCarriesOn();
     void noticeShowsItsTextUnchanged();
+    void windowsHaveTheProgramIcon();
 };
 
 void TestApplication::titleFromExecutable_data()
@@ -119,6 +122,20 @@ void TestApplication::noticeShowsItsTextUnchanged()
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     QVERIFY2((boxes[0].frame.center() - screenCentre).manhattanLength() <= 2,
              qPrintable(QStringLiteral("notice at %1,%2").arg(boxes[0].frame.x()).arg(boxes[0].frame.y())));
+}
+
+// The icon is built into the program as pixels; it is to stay the PNG that
+// the desktop entry, the packages and the web page show.
+void TestApplication::windowsHaveTheProgramIcon()
+{
+    const QImage png(QStringLiteral(":/icons/MAINICON.png"));
+    QVERIFY(!png.isNull());
+    const QIcon icon = QApplication::windowIcon();
+    QCOMPARE(icon.availableSizes(), QList<QSize>{png.size()});
+    QCOMPARE(icon.pixmap(png.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             png.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QWidget window;
+    QCOMPARE(window.windowIcon().cacheKey(), icon.cacheKey());
 }
 
 int main(int argc, char* argv[])
