@@ -28,11 +28,12 @@ import urllib.parse
 from pathlib import Path
 
 from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
+
+from held_port import ChromeDriver
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -87,6 +88,7 @@ def boxed(message):
 
 
 def start_server():
+    """serve.py on a port it has bound before it names it."""
     process = subprocess.Popen(
         [sys.executable, str(Path(__file__).resolve().parent.parent / "serve.py"), arguments.site],
         stdout=subprocess.PIPE,
@@ -142,7 +144,7 @@ def start_chromium(language="de-DE", *switches, disabled_features=()):
     options.add_experimental_option("prefs", {"intl.accept_languages": language})
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     # The paths given, Selenium asks its manager (and the network) nothing.
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver = webdriver.Chrome(service=ChromeDriver(CHROMEDRIVER), options=options)
     driver.set_page_load_timeout(WAIT_SECONDS)
     driver.set_script_timeout(WAIT_SECONDS)
     return driver
