@@ -87,10 +87,10 @@ def boxed(message):
     return message + "." if message and message[-1] > "." else message
 
 
-def start_server():
+def start_server(site=None):
     """serve.py on a port it has bound before it names it."""
     process = subprocess.Popen(
-        [sys.executable, str(Path(__file__).resolve().parent.parent / "serve.py"), arguments.site],
+        [sys.executable, str(Path(__file__).resolve().parent.parent / "serve.py"), str(site or arguments.site)],
         stdout=subprocess.PIPE,
         text=True,
     )
@@ -692,6 +692,134 @@ class Offline(unittest.TestCase):
         page.wait_until(lambda: page.calculate.is_enabled(), "the button is enabled")
         page.ask("5", 8)
         self.assertEqual(page.value(page.price), "466,50")
+
+
+CORE_FAILURE = "Preisberechnung konnte nicht geladen werden!"
+
+
+def serve_copy(test, change):
+    """The page from a copy of the site, changed by CHANGE(folder), on a
+    server of its own for TEST: its address."""
+    folder = Path(tempfile.mkdtemp())
+    test.addCleanup(shutil.rmtree, folder)
+    shutil.copytree(arguments.site, folder / "site")
+    change(folder / "site")
+    process, address = start_server(folder / "site")
+    test.addCleanup(process.kill)
+    return address
+
+
+def refuse_core(site):
+    (site / "core.wasm").unlink()
+
+
+def forbid_webassembly(site):
+    page = site / "index.html"
+    text = page.read_text(encoding="utf-8")
+    if " 'wasm-unsafe-eval'" not in text:
+        raise RuntimeError("the page's policy does not allow WebAssembly to begin with")
+    page.write_text(text.replace(" 'wasm-unsafe-eval'", ""), encoding="utf-8")
+
+
+class CoreMissing(unittest.TestCase):
+    """Where the core cannot run, the page says so instead of leaving the
+    button disabled without a word: the message shown, an alert, and the
+    button's description."""
+
+    def test_the_message_where_the_core_is_refused_or_forbidden(self):
+        driver = start_chromium()
+        self.addCleanup(driver.quit)
+        for why, change in (("core.wasm refused", refuse_core), ("no 'wasm-unsafe-eval'", forbid_webassembly)):
+            with self.subTest(why=why):
+                page = Page(driver)
+                driver.get(serve_copy(self, change))
+                failure = page.find("#core-failure")
+                page.wait_until(failure.is_displayed, "the message")
+                self.assertEqual(failure.text, CORE_FAILURE)
+                self.assertFalse(page.calculate.is_enabled())
+                nodes = ax_nodes(driver)
+                button = next(n for n in nodes if ax(n, "role") == "button")
+                self.assertEqual((ax(button, "name"), ax(button, "description")), ("Preis errechnen", CORE_FAILURE))
+                alerts = [n for n in nodes if ax(n, "role") == "alert"]
+                self.assertEqual(len(alerts), 1)
+                # The disabled button takes no keys: Tab passes it, and
+                # nothing is priced.
+                self.assertEqual(page.focused(), page.count)
+                ActionChains(driver).send_keys(Keys.TAB, Keys.TAB).perform()
+                self.assertEqual(page.focused(), page.price)
+                self.assertEqual(page.value(page.price), "")
+
+    def test_no_message_where_the_core_runs(self):
+        driver = start_chromium()
+        self.addCleanup(driver.quit)
+        page = Page(driver).open()
+        self.assertFalse(page.find("#core-failure").is_displayed())
+        button = next(n for n in ax_nodes(driver) if ax(n, "role") == "button")
+        self.assertIsNone(ax(button, "description"))
+        self.assertEqual([n for n in ax_nodes(driver) if ax(n, "role") == "alert"], [])
+
+
+class PriceTold(unittest.TestCase):
+    """Where the browser has no ariaNotify, the new price is told by the
+    status region, which holds it only until the next key or touch, so that
+    nothing tells it again later. Chromium is made such a browser by taking
+    ariaNotify away before the page runs."""
+
+    def told(self, page):
+        return page.find("#price-told").get_property("textContent")
+
+    def press(self, page, *keys):
+        ActionChains(page.driver).send_keys(*keys).perform()
+
+    def back(self, page):
+        ActionChains(page.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+
+    def test_only_a_new_price_is_in_the_status_region(self):
+        driver = start_chromium()
+        self.addCleanup(driver.quit)
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": "delete Element.prototype.ariaNotify;"})
+        page = Page(driver).open()
+        self.assertIsNone(page.script("return document.getElementById('price').ariaNotify"))
+        status = next(n for n in ax_nodes(driver) if ax(n, "role") == "status")
+        self.assertEqual(ax_property(status, "live"), "polite")
+        self.assertEqual(self.told(page), "")
+        page.type_count("31")
+        page.option(8).click()
+        page.calculate.click()
+        self.assertEqual((self.told(page), page.value(page.price)), ("2125,30 Olva", "2125,30"))
+        # The next key empties it; the same price asked again is told again.
+        self.back(page)
+        self.assertEqual(self.told(page), "")
+        self.press(page, Keys.TAB, Keys.SPACE)
+        self.assertEqual(page.focused(), page.calculate)
+        self.assertEqual(self.told(page), "2125,30 Olva")
+        # Typing into the price box tells nothing as a price.
+        self.press(page, Keys.TAB, "5")
+        self.assertEqual((self.told(page), page.value(page.price)), ("", "5"))
+        self.back(page)
+        self.press(page, Keys.ENTER)
+        self.assertEqual((self.told(page), page.value(page.price)), ("2125,30 Olva", "2125,30"))
+        # Nothing is left to be told again as the error box closes.
+        page.type_count("abc")
+        page.calculate.click()
+        page.wait_until(page.error_open, "the error box")
+        self.assertEqual(self.told(page), "")
+        page.close_error(Keys.ESCAPE)
+        self.assertEqual(self.told(page), "")
+
+    def test_ariaNotify_where_there_is_one_and_the_region_stays_empty(self):
+        driver = start_chromium()
+        self.addCleanup(driver.quit)
+        driver.execute_cdp_cmd(
+            "Page.addScriptToEvaluateOnNewDocument",
+            {"source": """const notify = Element.prototype.ariaNotify;
+                Element.prototype.ariaNotify = function (text) { (window.told ??= []).push([this.id, text]); return notify.call(this, text); };"""},
+        )
+        page = Page(driver).open()
+        page.ask("31", 8)
+        self.assertEqual(page.value(page.price), "2125,30")
+        self.assertEqual(page.script("return window.told"), [["price", "2125,30 Olva"]])
+        self.assertEqual(self.told(page), "")
 
 
 def sha256(path):
