@@ -23,7 +23,11 @@ def listening_port(pid):
     """The port PID listens on at 127.0.0.1 (IPv4), or None while it has none."""
     inodes = set()
     for fd in Path(f"/proc/{pid}/fd").iterdir():
-        with_target = re.fullmatch(r"socket:\[(\d+)\]", os.readlink(fd)) if fd.exists() else None
+        # The driver opens and closes files meanwhile: one may be gone.
+        try:
+            with_target = re.fullmatch(r"socket:\[(\d+)\]", os.readlink(fd))
+        except FileNotFoundError:
+            continue
         if with_target:
             inodes.add(with_target[1])
     for line in Path("/proc/net/tcp").read_text().splitlines()[1:]:
