@@ -60,7 +60,10 @@ await_program_window() {
     await has_focus "$window"
     await count_selected
 }
-clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+# xclip waits for the clipboard's owner for as long as it takes, and a
+# program busy under Wine may never answer that request: the read is given
+# up after two seconds and counts as empty, so the waits around it try again.
+clipboard() { timeout 2 xclip -o -selection clipboard 2>/dev/null || true; }
 # Copies what the control under the pointer holds into the clipboard.
 copy_at() {
     printf '' | xclip -selection clipboard

@@ -45,9 +45,11 @@ xdotool mousemove --window "$window" 36 248 click 1   # RadioButton8
 xdotool mousemove --window "$window" 88 284 click 1   # Button1
 xdotool mousemove --window "$window" 60 314 click 1   # Edit2
 xdotool key ctrl+a ctrl+c
-price_copied() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "2125,30" ]]; }
+# xclip waits for the clipboard's owner for as long as it takes: a read
+# that gets no answer in two seconds counts as empty.
+price_copied() { [[ $(timeout 2 xclip -o -selection clipboard 2>/dev/null) == "2125,30" ]]; }
 within_ten_seconds price_copied || true
-price=$(xclip -o -selection clipboard 2>/dev/null || true)
+price=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
 [[ $price == "2125,30" ]] || fail "the price box reads '$price', not '2125,30'"
 
 if [[ -n $screenshot ]]; then
