@@ -12,9 +12,9 @@
 namespace {
 
 // The size a label that does not wrap takes for its text, as its size hint
-// gives it, from one layout of the text: the hint lays the text out three
-// times, for its minimum sizes too, and where it does not wrap each time
-// alike.
+// gives it for plain text without margin, indent or frame, from one layout
+// of the text: the hint lays the text out three times, for its minimum sizes
+// too, and where it does not wrap each time alike.
 QSize labelTextSize(const QLabel& label)
 {
     label.ensurePolished();
