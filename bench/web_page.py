@@ -189,6 +189,9 @@ def start_chromium():
         "--no-first-run",
         "--disable-background-networking",
         "--disable-component-update",
+        # Each visit compiles the core, as a first visit does: V8 would
+        # otherwise take it from its own copy of the last visit's.
+        "--js-flags=--no-wasm-native-module-cache",
     ):
         options.add_argument(switch)
     options.add_experimental_option("prefs", {"intl.accept_languages": "de-DE"})
