@@ -128,6 +128,13 @@ def make_pages(site, scratch):
     return pages
 
 
+class Quiet(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser that leaves a page cuts off what it was still fetching.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 class Server:
     """A page's files, as serve.py serves them, under a folder of each
     visit's own (/visit-N/), with the requests each visit made."""
@@ -146,7 +153,7 @@ class Server:
                 server.requests.setdefault(visit, []).append((name, asked_again))
                 return super().translate_path("/" + rest)
 
-        self.http = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=str(folder)))
+        self.http = Quiet(("127.0.0.1", 0), functools.partial(Handler, directory=str(folder)))
         self.visits = 0
         threading.Thread(target=self.http.serve_forever, daemon=True).start()
 
