@@ -40,8 +40,10 @@ ENGINES = ("chromium", "firefox", "webkit")
 WAIT_SECONDS = 20
 
 # A core that is there at once: what the page costs without the WebAssembly.
-# core.wasm stays, so that both pages' service workers keep the same files.
+# core.wasm stays, so that both pages' service workers keep the same files,
+# but the stub page does not ask for it ahead.
 STUB_CORE = "export default function createCore() { return Promise.resolve({}); }\n"
+CORE_PRELOAD = re.compile(r'<link rel="preload" href="core\.wasm"[^>]*>\n')
 
 # Put ahead of the page's module, in both pages alike, so that it needs no
 # engine's way of running a script before the page's own: the moment the
@@ -58,8 +60,8 @@ READY_PROBE = """\
 """
 
 # When the document, the files and the core came, in milliseconds from
-# navigation; the core's entries, of which a second means that it was asked
-# for twice.
+# navigation; the core's entries, of which a second means that its preload
+# was not used.
 TIMINGS = """\
 const navigation = performance.getEntriesByType("navigation")[0];
 const came = { document: navigation.responseEnd, "modules run": navigation.domContentLoadedEventStart };
@@ -124,6 +126,7 @@ def make_pages(site, scratch):
         replace_file(copy, "lottopreis.js", READY_PROBE + (copy / "lottopreis.js").read_text(encoding="utf-8"))
         if kind == "stub":
             replace_file(copy, "core.js", STUB_CORE)
+            replace_file(copy, "index.html", CORE_PRELOAD.sub("", (copy / "index.html").read_text(encoding="utf-8")))
         pages[kind] = copy
     return pages
 
@@ -282,9 +285,11 @@ def report_engine(name, visits):
         worker = statistics.median_low([v["worker"] for v in visits[kind]])
         print(f"  {kind} page sent: {page[0]} files, {page[1]} B to the page; {worker[0]} files, {worker[1]} B past the browser's cache (the service worker)")
     served = sum(v["controlled"] for kind in visits for v in visits[kind])
+    if served:
+        print(f"  NOT first visits: {served} served by a service worker")
     twice = sum(v["wasm requests"] > 1 for v in visits["core"])
-    if served or twice:
-        print(f"  NOT first visits: {served} served by a service worker; the core asked twice in {twice}")
+    if twice:
+        print(f"  the core asked for twice in {twice} of {len(core)} visits: the engine's fetch did not take its preload")
 
 
 def main():
