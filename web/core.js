@@ -1,9 +1,9 @@
-// The price core: core.wasm, instantiated with the few
-// functions of emscripten's runtime it imports, in place of emscripten's
-// 12 KB of glue. They are C++ exceptions as Debian's emscripten builds its
-// C++ libraries for them (a throw is a JavaScript throw of the exception's
-// address, caught where the core calls through invoke_*), the memory's
-// growth and an abort. The module's exports keep their C names.
+// The price core: core.wasm, instantiated with the few functions of
+// emscripten's runtime it imports, in place of emscripten's 12 KB of glue.
+// They are C++ exceptions as Debian's emscripten builds its C++ libraries
+// for them (a throw is a JavaScript throw of the exception's address, caught
+// where the core calls through invoke_*), the memory's growth and an abort.
+// The module's exports keep their C names.
 export default async function createCore() {
     let core;
     let thrown = 0; // the exception last thrown, until caught
