@@ -2,7 +2,7 @@
 // which core.js instantiates from core.wasm.
 import createCore from "./core.js";
 
-// First, so that the core compiles while the rest of the page is set up.
+// First, so that the core is on its way while the rest of the page is set up.
 const core = createCore();
 
 const count = document.getElementById("count");

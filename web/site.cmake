@@ -2,6 +2,7 @@
 # commas) and writes the service worker from TEMPLATE: it keeps every one of
 # them, each with its SHA-256, and the page's address, which is index.html,
 # in a cache named after their contents.
+
 # The comments of a script or style sheet: lines of "//" comments alone and
 # "/* */" comments, each with the line's end after it.
 macro(strip_comments variable)
