@@ -311,7 +311,8 @@ def main():
                 if engine == "chromium":
                     drivers[engine] = start_chromium()
                 elif engine == "firefox":
-                    # To the microsecond, as Chromium's; WebKitGTK's stay whole milliseconds.
+                    # Times finer than whole milliseconds, as Chromium gives them;
+                    # WebKitGTK has no such setting.
                     drivers[engine] = bidi_firefox.Firefox("de-DE", {"privacy.reduceTimerPrecision": False})
                 else:
                     display, name = start_display()
