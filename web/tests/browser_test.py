@@ -69,6 +69,8 @@ base_url = None  # the server's address, set by setUpModule()
 server = None
 display = None  # Xvfb, for the engines that draw on one
 display_name = None
+scratch = None  # a folder for the run's own files
+frames = None  # the framing pages' folder, server and address, once asked for
 
 
 def read_table(path):
@@ -113,8 +115,32 @@ def start_server(site=None):
     return process, address
 
 
+def framed(width, height, sandbox=None):
+    """A page showing the page in a frame of WIDTH × HEIGHT CSS px (with
+    SANDBOX's allowances, if given): its address and the framed page's. Both
+    come from a server of their own, the page from a folder under the
+    framing pages', as a host may serve it."""
+    global frames
+    if frames is None:
+        folder = Path(scratch.name) / "frames"
+        folder.mkdir()
+        (folder / "site").symlink_to(Path(arguments.site).resolve())
+        process, address = start_server(folder)
+        frames = (folder, process, address)
+    folder, _, address = frames
+    name = f"frame-{width}x{height}-{len(list(folder.iterdir()))}.html"
+    allowed = "" if sandbox is None else f" sandbox='{sandbox}'"
+    (folder / name).write_text(
+        "<!DOCTYPE html><meta charset='utf-8'><title>Rahmen</title><body style='margin:0'>"
+        f"<iframe src='site/' width={width} height={height} style='border:0; display:block'{allowed}></iframe>",
+        encoding="utf-8",
+    )
+    return address + name, address + "site/"
+
+
 def setUpModule():
-    global server, base_url, display_name
+    global server, base_url, display_name, scratch
+    scratch = tempfile.TemporaryDirectory()
     for program in PROGRAMS[arguments.engine]:
         if not os.access(program, os.X_OK):
             raise RuntimeError(f"{program} is missing")
@@ -125,6 +151,9 @@ def setUpModule():
 
 def tearDownModule():
     stop_server()
+    if frames:
+        frames[1].kill()
+    scratch.cleanup()
     if display:
         display.kill()
 
@@ -149,25 +178,50 @@ def start_display():
         return ":" + named.readline().strip()
 
 
-def start_browser(language="de-DE", *switches, disabled_features=()):
+# The drivers and browsers started, whose output a failed run tells.
+started = []
+
+
+def start_browser(language="de-DE", *switches, disabled_features=(), dark=False, before=None):
     """A fresh browser of the engine under test, with its own profile,
-    speaking LANGUAGE; SWITCHES and DISABLED_FEATURES are Chromium's."""
+    speaking LANGUAGE, in a dark colour scheme if DARK; BEFORE, if given,
+    runs in each page it opens before the page's own scripts. SWITCHES and
+    DISABLED_FEATURES are Chromium's."""
     if arguments.engine == "webkit":
-        return start_webkit(language)
-    if arguments.engine == "firefox":
+        driver = start_webkit(language, dark, before)
+        started.append(driver.service)
+    elif arguments.engine == "firefox":
         # Firefox has no way to map host names either: the maker's host
         # stays unknown.
-        return bidi_firefox.Firefox(language)
-    return start_chromium(language, *switches, disabled_features=disabled_features)
+        driver = bidi_firefox.Firefox(language, {"layout.css.prefers-color-scheme.content-override": 0} if dark else {})
+        started.append(driver)
+        if before:
+            driver.add_preload_script(before)
+    else:
+        driver = start_chromium(language, *switches, disabled_features=disabled_features)
+        started.append(driver.service)
+        if dark:
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        if before:
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": before})
+    return driver
 
 
-def start_webkit(language="de-DE"):
+def start_webkit(language="de-DE", dark=False, before=None):
     """WebKitGTK's MiniBrowser through WebKitWebDriver, on the run's display.
     WebKitGTK takes its language from the environment (LANG), and has no way
-    to map host names: the maker's host stays unknown."""
+    to map host names: the maker's host stays unknown. What the pages write
+    to their console goes to the driver's output."""
     options = webdriver.WebKitGTKOptions()
     options.binary_location = MINIBROWSER
     options.add_argument("--automation")
+    options.add_argument("--enable-write-console-messages-to-stdout=true")
+    if dark:
+        options.add_argument("--dark-mode")
+    if before:
+        script = Path(scratch.name) / f"before-{len(started)}.js"
+        script.write_text(before, encoding="utf-8")
+        options.add_argument(f"--user-script-at-start={script}")
     # WebKitGTK's language is LANG's, where that locale is there (else it
     # takes en-US; the set-up makes en_US and ar_EG), and nothing of LANGUAGE.
     environment = dict(os.environ, DISPLAY=display_name, LANG=language.replace("-", "_") + ".UTF-8")
@@ -221,6 +275,15 @@ class Page:
         self.driver.get(url or base_url)
         self.wait_until(lambda: self.calculate.is_enabled(), "the button is enabled")
         return self
+
+    def open_framed(self, width, height, sandbox=None):
+        """The page in a frame (see framed()); scripts and input go to it.
+        Its address."""
+        framing, address = framed(width, height, sandbox)
+        self.driver.get(framing)
+        self.driver.switch_to.frame(0)
+        self.wait_until(lambda: self.calculate.is_enabled(), "the button is enabled")
+        return address
 
     def wait_until(self, condition, what):
         WebDriverWait(self.driver, WAIT_SECONDS).until(lambda _: condition(), f"waited for: {what}")
@@ -280,7 +343,9 @@ class Page:
         self.wait_until(lambda: not self.error_open(), "the error box closes")
 
     def focused(self):
-        return self.driver.switch_to.active_element
+        # Not WebDriver's active element, which WebKitWebDriver takes from
+        # the top document even while a frame is switched to.
+        return self.script("return document.activeElement")
 
     def script(self, text, *args):
         return self.driver.execute_script(text, *args)
@@ -449,23 +514,24 @@ class MakerLink(unittest.TestCase):
 
     def test_the_notice_where_the_browser_refuses_the_tab(self):
         # Framed by a page whose sandbox allows no pop-ups, the page gets no
-        # tab from the browser. The framing page is a data: address, which
-        # Chromium would otherwise keep from loopback addresses.
-        driver = start_browser(disabled_features=["LocalNetworkAccessChecks"])
+        # tab from the browser.
+        driver = start_browser()
         self.addCleanup(driver.quit)
-        frame = f"<iframe sandbox='allow-scripts allow-same-origin allow-forms' src='{base_url}' width=800 height=700></iframe>"
-        driver.get("data:text/html;charset=utf-8," + urllib.parse.quote(frame))
-        driver.switch_to.frame(0)
         page = Page(driver)
-        page.wait_until(lambda: page.calculate.is_enabled(), "the button is enabled")
+        address = page.open_framed(800, 700, sandbox="allow-scripts allow-same-origin allow-forms")
         notice = page.find("#notice-box")
         page.find("a#maker").click()
         page.wait_until(lambda: notice.get_property("open"), "the notice")
         self.assertEqual(page.find("#notice-message").text, ERROR_NOTICE)
         self.assertEqual(page.focused(), page.find("#notice-box button"))
         self.assertEqual(len(driver.window_handles), 1)
-        self.assertEqual(page.script("return location.href"), base_url, "the page stays where it is")
-        ActionChains(driver).send_keys(Keys.ENTER).perform()
+        self.assertEqual(page.script("return location.href"), address, "the page stays where it is")
+        if arguments.engine == "firefox":
+            # Keys through Firefox's WebDriver BiDi do not close a dialog
+            # (see ErrorBox): its button does.
+            page.find("#notice-box button").click()
+        else:
+            ActionChains(driver).send_keys(Keys.ENTER).perform()
         page.wait_until(lambda: not notice.get_property("open"), "the notice closes")
 
 
@@ -495,30 +561,78 @@ def ax_property(node, name):
 CONTROL_ROLES = {"heading", "textbox", "group", "radiogroup", "radio", "button", "region", "link", "alertdialog", "dialog"}
 
 
+# The page's controls as a screen reader meets them, in the order of the
+# screen; and those of the error box, which alone are in reach while it is open.
+CONTROLS = [
+    ("heading", "Lottopreis"),
+    ("textbox", "Anzahl der Tipps:"),
+    ("group", "Gültigkeitsdauer"),
+    *[("radio", caption) for caption in CAPTIONS],
+    ("button", "Preis errechnen"),
+    ("textbox", "Preis in Olva"),
+    ("region", "Hinweise"),
+    ("heading", "Hinweise"),
+    ("region", "Gewinne"),
+    ("heading", "Gewinne"),
+    ("region", "Copyrights"),
+    ("heading", "Copyrights"),
+    ("link", "Valdrop"),
+]
+ERROR_BOX_CONTROLS = [("alertdialog", "Lottopreis"), ("heading", "Lottopreis"), ("button", "OK")]
+# The elements that may be such controls, for the engines whose tree is read
+# element by element.
+CONTROL_ELEMENTS = "h1, h2, input, fieldset, button, section, a, dialog"
+
+
 class AccessibilityTree(SharedBrowser):
+    """The accessibility tree as the browser computes it. Chromium's whole
+    tree through its own protocol: roles, names, descriptions, values and
+    states. WebDriver itself gives an element's computed role and name only:
+    WebKitWebDriver has both commands; Firefox's WebDriver BiDi has neither,
+    but finds the nodes of a role and name in Firefox's tree, so there each
+    control is looked up by its role and name. Descriptions, values and states
+    of WebKit's and Firefox's trees are read through AT-SPI, with the screen
+    reader's tests."""
+
     def controls(self):
-        return [(ax(n, "role"), ax(n, "name")) for n in ax_nodes(self.driver) if ax(n, "role") in CONTROL_ROLES]
+        if arguments.engine == "chromium":
+            return [(ax(n, "role"), ax(n, "name")) for n in ax_nodes(self.driver) if ax(n, "role") in CONTROL_ROLES]
+        if arguments.engine == "webkit":
+            # What is shown; WebDriver does not tell what a modal dialog
+            # makes inert, so while one is open, what is in it.
+            elements = self.page.script(
+                """const modal = document.querySelector(":modal");
+                return [...document.querySelectorAll(arguments[0])].filter((e) => e.checkVisibility() && (!modal || modal.contains(e)));""",
+                CONTROL_ELEMENTS,
+            )
+            found = [(e.aria_role, e.accessible_name) for e in elements]
+            return [(role, name) for role, name in found if role in CONTROL_ROLES]
+        # Firefox: each control sought by its role and name, then every node of
+        # each role, which must be among those found.
+        found = {}
+        for role, name in CONTROLS + ERROR_BOX_CONTROLS:
+            for element in self.driver.locate_accessible(role=role, name=name):
+                found[element] = (role, name)
+        for role in {role for role, _ in CONTROLS + ERROR_BOX_CONTROLS}:
+            self.assertLessEqual(set(self.driver.locate_accessible(role=role)), set(found), f"another {role}")
+        ordered = self.page.script(
+            "return arguments[0].sort((a, b) => a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1)",
+            list(found),
+        )
+        return [found[element] for element in ordered]
 
     def test_roles_names_and_order_of_the_screen(self):
         self.page.ask("2", 3)
-        self.assertEqual(
-            self.controls(),
-            [
-                ("heading", "Lottopreis"),
-                ("textbox", "Anzahl der Tipps:"),
-                ("group", "Gültigkeitsdauer"),
-                *[("radio", caption) for caption in CAPTIONS],
-                ("button", "Preis errechnen"),
-                ("textbox", "Preis in Olva"),
-                ("region", "Hinweise"),
-                ("heading", "Hinweise"),
-                ("region", "Gewinne"),
-                ("heading", "Gewinne"),
-                ("region", "Copyrights"),
-                ("heading", "Copyrights"),
-                ("link", "Valdrop"),
-            ],
-        )
+        self.assertEqual(self.controls(), CONTROLS)
+        if arguments.engine != "chromium":
+            # The group's name is not given to each option again (the options'
+            # names are their captions alone, above), and the link leads to
+            # the maker; values and states are AT-SPI's to tell.
+            if arguments.engine == "firefox":
+                named = self.driver.locate_accessible(name="Gültigkeitsdauer")
+                self.assertEqual([e.get_property("localName") for e in named], ["fieldset", "legend"])
+            self.assertEqual(self.page.find("a#maker").get_property("href"), arguments.maker_url)
+            return
         nodes = ax_nodes(self.driver)
         textboxes = {ax(n, "name"): ax(n, "value") for n in nodes if ax(n, "role") == "textbox"}
         self.assertEqual(textboxes, {"Anzahl der Tipps:": "2", "Preis in Olva": "35,90"})
@@ -539,16 +653,22 @@ class AccessibilityTree(SharedBrowser):
     def test_the_error_box_is_a_modal_alert_dialog(self):
         self.page.ask("abc", 1)
         self.page.wait_until(self.page.error_open, "the error box")
-        nodes = ax_nodes(self.driver)
-        dialog = next(n for n in nodes if ax(n, "role") == "alertdialog")
-        self.assertEqual(ax(dialog, "name"), "Lottopreis")
-        self.assertEqual(ax(dialog, "description"), "'abc' is not a valid floating point value.")
-        self.assertEqual(ax_property(dialog, "modal"), True)
         # Behind the modal box the page is out of reach.
-        self.assertEqual(self.controls(), [("alertdialog", "Lottopreis"), ("heading", "Lottopreis"), ("button", "OK")])
-        ok = next(n for n in nodes if ax(n, "role") == "button")
-        self.assertEqual(ax_property(ok, "focused"), True)
-        self.page.close_error(Keys.ESCAPE)
+        self.assertEqual(self.controls(), ERROR_BOX_CONTROLS)
+        self.assertEqual(self.page.focused(), self.page.find("#error-box button"))
+        if arguments.engine == "chromium":
+            nodes = ax_nodes(self.driver)
+            dialog = next(n for n in nodes if ax(n, "role") == "alertdialog")
+            self.assertEqual(ax(dialog, "description"), "'abc' is not a valid floating point value.")
+            self.assertEqual(ax_property(dialog, "modal"), True)
+            ok = next(n for n in nodes if ax(n, "role") == "button")
+            self.assertEqual(ax_property(ok, "focused"), True)
+        else:
+            # WebDriver gives no description; the message is the one the
+            # box is described by, and the box is modal.
+            self.assertEqual(self.page.error_box.get_attribute("aria-describedby"), "error-message")
+            self.assertTrue(self.page.script("return arguments[0].matches(':modal')", self.page.error_box))
+        self.page.close_error("click OK")
 
 
 def parse_colour(text):
@@ -742,11 +862,8 @@ class Phone(SharedBrowser):
             # MiniBrowser's window is no narrower than about 450 px: the page
             # in a frame of the phone's width (and taller than the page, so
             # that no scroll bar takes from it) has that viewport.
-            frame = f"<body style='margin:0'><iframe src='{base_url}' width={width} height=2000 style='border:0'></iframe>"
-            self.driver.get("data:text/html;charset=utf-8," + urllib.parse.quote(frame))
-            self.driver.switch_to.frame(0)
+            self.page.open_framed(width, 2000)
             self.addCleanup(self.driver.switch_to.default_content)
-            self.page.wait_until(lambda: self.page.calculate.is_enabled(), "the button is enabled")
             self.assertEqual(self.page.script("return innerWidth"), width)
             return
         self.page.open()
@@ -910,17 +1027,6 @@ def role(element):
     return element.get_attribute("role") if arguments.engine == "firefox" else element.aria_role
 
 
-def before_the_page(driver, source):
-    """SOURCE runs in each page the browser opens from now on, before the
-    page's own scripts."""
-    if arguments.engine == "chromium":
-        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
-    elif arguments.engine == "firefox":
-        driver.add_preload_script(source)
-    else:
-        raise unittest.SkipTest(f"{arguments.engine} runs no script before a page's own through WebDriver")
-
-
 class PriceTold(unittest.TestCase):
     """Where the browser has no ariaNotify (WebKit), the new price is told by
     the status region, which holds it only until the next key or touch, so
@@ -933,17 +1039,20 @@ class PriceTold(unittest.TestCase):
     def press(self, page, *keys):
         ActionChains(page.driver).send_keys(*keys).perform()
 
-    def back(self, page):
-        ActionChains(page.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+    def to_the_button(self, page):
+        """The focus onto the button by keys, from the count: Tab to the
+        checked option, Tab to the button. (Shift+Tab through
+        WebKitWebDriver moves the focus nowhere.)"""
+        page.count.click()
+        self.press(page, Keys.TAB, Keys.TAB)
+        self.assertEqual(page.focused(), page.calculate)
 
     def test_only_a_new_price_is_in_the_status_region(self):
         if arguments.engine == "firefox":
             self.skipTest("Firefox's WebDriver BiDi gives a button no Space or Enter (see ErrorBox); "
                           "Firefox has ariaNotify, checked below")
-        driver = start_browser()
+        driver = start_browser(before="delete Element.prototype.ariaNotify;")
         self.addCleanup(driver.quit)
-        if arguments.engine != "webkit":
-            before_the_page(driver, "delete Element.prototype.ariaNotify;")
         page = Page(driver).open()
         self.assertIsNone(page.script("return document.getElementById('price').ariaNotify"))
         self.assertEqual(role(page.find("#price-told")), "status")
@@ -956,15 +1065,16 @@ class PriceTold(unittest.TestCase):
         page.calculate.click()
         self.assertEqual((self.told(page), page.value(page.price)), ("2125,30 Olva", "2125,30"))
         # The next key empties it; the same price asked again is told again.
-        self.back(page)
+        self.press(page, Keys.TAB)
         self.assertEqual(self.told(page), "")
-        self.press(page, Keys.TAB, Keys.SPACE)
+        self.to_the_button(page)
+        self.press(page, Keys.SPACE)
         self.assertEqual(page.focused(), page.calculate)
         self.assertEqual(self.told(page), "2125,30 Olva")
         # Typing into the price box tells nothing as a price.
         self.press(page, Keys.TAB, "5")
         self.assertEqual((self.told(page), page.value(page.price)), ("", "5"))
-        self.back(page)
+        self.to_the_button(page)
         self.press(page, Keys.ENTER)
         self.assertEqual((self.told(page), page.value(page.price)), ("2125,30 Olva", "2125,30"))
         # Nothing is left to be told again as the error box closes.
@@ -976,12 +1086,11 @@ class PriceTold(unittest.TestCase):
         self.assertEqual(self.told(page), "")
 
     def test_ariaNotify_where_there_is_one_and_the_region_stays_empty(self):
-        driver = start_browser()
-        self.addCleanup(driver.quit)
         if arguments.engine == "webkit":
             self.skipTest("WebKit has no ariaNotify")
-        before_the_page(driver, """const notify = Element.prototype.ariaNotify;
+        driver = start_browser(before="""const notify = Element.prototype.ariaNotify;
             Element.prototype.ariaNotify = function (text) { (window.told ??= []).push([this.id, text]); return notify.call(this, text); };""")
+        self.addCleanup(driver.quit)
         page = Page(driver).open()
         page.ask("31", 8)
         self.assertEqual(page.value(page.price), "2125,30")
@@ -1076,7 +1185,12 @@ def main():
     arguments = parser.parse_args()
     # Selenium's manager must not look for drivers anywhere.
     os.environ["SE_OFFLINE"] = "true"
-    unittest.main(argv=[sys.argv[0], "-v", *arguments.tests])
+    result = unittest.main(argv=[sys.argv[0], "-v", *arguments.tests], exit=False).result
+    if not result.wasSuccessful():
+        # What the drivers and browsers printed often names the fault.
+        for driver in started:
+            print(f"--- what {type(driver).__name__} printed:\n{driver.said()}", file=sys.stderr)
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -45,7 +45,7 @@ class StartHeld(unittest.TestCase):
             for failures in (0, 2):
                 with self.subTest(said=said, failures=failures):
                     count, start = self.start(failures, "IPv6 port not available. Exiting...", said)
-                    process, port = start()
+                    process, port, _ = start()
                     try:
                         socket.create_connection(("127.0.0.1", port), timeout=5).close()
                         self.assertEqual(count.read_text(), str(failures + 1))
