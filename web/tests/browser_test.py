@@ -748,28 +748,61 @@ return [document.documentElement.scrollWidth, width, out];
 
 
 class Layout(SharedBrowser):
+    """Each layout in each engine by what its driver offers. Chromium: its
+    own emulation of the viewport, the device's pixels and the colour scheme.
+    Firefox: WebDriver BiDi's viewport and device pixels; its colour scheme
+    from a preference, so a browser of its own for the dark one. WebKitGTK:
+    MiniBrowser's window is no narrower than about 450 px, and WebDriver has
+    no device pixels or zoom for it, so the page in a frame of the layout's
+    size at one device pixel a CSS px (200 %'s layout, not its sharper
+    text); dark from MiniBrowser's dark mode, a browser of its own."""
+
+    dark = False
+
     def emulate(self, width, height, scale, scheme):
-        self.metrics = {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": width < 400}
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", self.metrics)
-        self.driver.execute_cdp_cmd(
-            "Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": scheme}]}
-        )
-        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
-        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"features": []})
-        self.page.open()
+        if arguments.engine == "chromium":
+            self.metrics = {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": width < 400}
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", self.metrics)
+            self.driver.execute_cdp_cmd(
+                "Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": scheme}]}
+            )
+            self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+            self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"features": []})
+            self.page.open()
+            return
+        if (scheme == "dark") != type(self).dark:
+            type(self).driver.quit()
+            type(self).dark = scheme == "dark"
+            type(self).driver = self.driver = start_browser(dark=type(self).dark)
+            self.page = Page(self.driver)
+        # Each layout sets all of it (a browser of a scheme may end with a
+        # case, so nothing is left to undo after it).
+        if arguments.engine == "firefox":
+            self.driver.command("browsingContext.setViewport", {"context": self.driver.context,
+                                "viewport": {"width": width, "height": height}, "devicePixelRatio": scale})
+            self.page.open()
+        else:
+            self.page.open_framed(width, height)
+        self.assertEqual(self.page.script("return [innerWidth, innerHeight]"), [width, height])
 
     def screenshot(self, name, whole_page=True):
         """The page into the screenshots' folder, the whole page in a
-        viewport as tall as the page; a box with its backdrop as the
-        viewport shows it."""
+        viewport as tall as the page (in WebKit, the framed page); a box
+        with its backdrop as the viewport shows it."""
         folder = Path(arguments.screenshots)
         folder.mkdir(parents=True, exist_ok=True)
-        if whole_page:
-            height = self.page.script("return document.documentElement.scrollHeight")
-            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {**self.metrics, "height": max(height, self.metrics["height"])})
-        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {})
-        if whole_page:
-            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", self.metrics)
+        if arguments.engine == "firefox":
+            shot = self.driver.command("browsingContext.captureScreenshot",
+                                       {"context": self.driver.context, "origin": "document" if whole_page else "viewport"})
+        elif arguments.engine == "webkit":
+            shot = {"data": self.driver.get_screenshot_as_base64()}
+        else:
+            if whole_page:
+                height = self.page.script("return document.documentElement.scrollHeight")
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {**self.metrics, "height": max(height, self.metrics["height"])})
+            shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {})
+            if whole_page:
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", self.metrics)
         (folder / f"{name}.png").write_bytes(base64.b64decode(shot["data"]))
 
     def check_contrast(self, within, texts):
@@ -811,9 +844,15 @@ class Layout(SharedBrowser):
                 self.check_contrast("#error-box", ["Lottopreis", "'<img src=x onerror=alert(1)>' is not a valid floating point value.", "OK"])
                 self.check_targets(["OK"])
                 self.screenshot(name + "-error", whole_page=False)
-                self.page.close_error(Keys.ESCAPE)
+                self.page.close_error("click OK")
 
     def test_the_focus_is_visible_on_each_control_in_turn(self):
+        if arguments.engine == "firefox":
+            # Headless, and on a display too, Firefox driven through WebDriver
+            # BiDi never has the system's focus (document.hasFocus() is
+            # false, focusmanager.testmode or not), and Firefox matches
+            # :focus and :focus-visible only in a focused window.
+            self.skipTest("Firefox's window never has the focus through WebDriver BiDi, so no focus is drawn")
         for scheme in ("light", "dark"):
             with self.subTest(scheme=scheme):
                 self.emulate(1280, 900, 1, scheme)
