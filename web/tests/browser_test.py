@@ -210,12 +210,10 @@ def start_browser(language="de-DE", *switches, disabled_features=(), dark=False,
 def start_webkit(language="de-DE", dark=False, before=None):
     """WebKitGTK's MiniBrowser through WebKitWebDriver, on the run's display.
     WebKitGTK takes its language from the environment (LANG), and has no way
-    to map host names: the maker's host stays unknown. What the pages write
-    to their console goes to the driver's output."""
+    to map host names: the maker's host stays unknown."""
     options = webdriver.WebKitGTKOptions()
     options.binary_location = MINIBROWSER
     options.add_argument("--automation")
-    options.add_argument("--enable-write-console-messages-to-stdout=true")
     if dark:
         options.add_argument("--dark-mode")
     if before:
@@ -937,31 +935,53 @@ class Phone(SharedBrowser):
                     self.assertGreaterEqual(min(target_width, target_height), 24, f"{width} px: {name!r}")
 
 
+# Every breach of the page's Content-Security-Policy, kept for the test to
+# read: not every driver gives the browser's log, which tells them too.
+WATCH_POLICY = """window.violations = [];
+document.addEventListener("securitypolicyviolation", (e) => violations.push(`${e.violatedDirective} ${e.blockedURI}`));"""
+
+
 class SafetyAndRequests(unittest.TestCase):
     def test_no_request_leaves_the_page_and_no_policy_is_broken(self):
-        driver = start_browser()
+        driver = start_browser(before=WATCH_POLICY)
         self.addCleanup(driver.quit)
+        if arguments.engine == "firefox":
+            driver.command("session.subscribe", {"events": ["network.beforeRequestSent", "log.entryAdded"]})
         page = Page(driver).open()
         page.ask("2,5", 1)
         self.assertEqual(page.value(page.price), "11,70")
         page.ask("<img src=x onerror=alert(1)>", 1)
         page.wait_until(page.error_open, "the error box")
-        page.close_error(Keys.ESCAPE)
+        page.close_error("click OK")
         page.wait_until(
             lambda: page.script("return navigator.serviceWorker.controller !== null"), "the service worker"
         )
-        requested = []
-        for entry in driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message["method"] == "Network.requestWillBeSent":
-                requested.append(message["params"]["request"]["url"])
-        requested += page.script("return performance.getEntriesByType('resource').map((e) => e.name)")
+        # The page's own requests; and every request of the browser where its
+        # driver tells them (WebKitWebDriver does not: there, what leaves the
+        # machine could not reach another host, as the tests have no network).
+        requested = page.script("return performance.getEntriesByType('resource').map((e) => e.name)")
+        if arguments.engine == "chromium":
+            for entry in driver.get_log("performance"):
+                message = json.loads(entry["message"])["message"]
+                if message["method"] == "Network.requestWillBeSent":
+                    requested.append(message["params"]["request"]["url"])
+        elif arguments.engine == "firefox":
+            requested += [event["params"]["request"]["url"] for event in driver.events
+                          if event["method"] == "network.beforeRequestSent"]
         self.assertIn(base_url + "core.wasm", requested)
         self.assertEqual([url for url in requested if not url.startswith(base_url)], [])
-        # Chromium reports a refused script, style, image or connection, and
-        # any failed load, as an error of the page.
-        complaints = [entry["message"] for entry in driver.get_log("browser") if entry["level"] in ("SEVERE", "WARNING")]
-        self.assertEqual(complaints, [])
+        # A refused script, style, image or connection is a breach of the
+        # policy, and the browsers log it, as they log any failed load.
+        # WebKit tells no breach by WebAssembly as an event, and
+        # WebKitWebDriver gives no log.
+        self.assertEqual(page.script("return window.violations"), [])
+        if arguments.engine == "chromium":
+            logged = [entry["message"] for entry in driver.get_log("browser") if entry["level"] in ("SEVERE", "WARNING")]
+            self.assertEqual(logged, [])
+        elif arguments.engine == "firefox":
+            logged = [event["params"]["text"] for event in driver.events
+                      if event["method"] == "log.entryAdded" and event["params"]["level"] in ("error", "warn")]
+            self.assertEqual(logged, [])
         self.assertEqual(page.script("return document.cookie"), "")
         self.assertEqual(page.script("return [localStorage.length, sessionStorage.length]"), [0, 0])
 
