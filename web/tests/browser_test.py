@@ -182,11 +182,10 @@ def start_display():
 started = []
 
 
-def start_browser(language="de-DE", *switches, disabled_features=(), dark=False, before=None):
+def start_browser(language="de-DE", dark=False, before=None):
     """A fresh browser of the engine under test, with its own profile,
     speaking LANGUAGE, in a dark colour scheme if DARK; BEFORE, if given,
-    runs in each page it opens before the page's own scripts. SWITCHES and
-    DISABLED_FEATURES are Chromium's."""
+    runs in each page it opens before the page's own scripts."""
     if arguments.engine == "webkit":
         driver = start_webkit(language, dark, before)
         started.append(driver.service)
@@ -198,7 +197,7 @@ def start_browser(language="de-DE", *switches, disabled_features=(), dark=False,
         if before:
             driver.add_preload_script(before)
     else:
-        driver = start_chromium(language, *switches, disabled_features=disabled_features)
+        driver = start_chromium(language)
         started.append(driver.service)
         if dark:
             driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
@@ -232,7 +231,7 @@ def start_webkit(language="de-DE", dark=False, before=None):
     return driver
 
 
-def start_chromium(language="de-DE", *switches, disabled_features=()):
+def start_chromium(language="de-DE"):
     """A fresh headless Chromium with its own profile, speaking LANGUAGE. The
     maker's host leads to the test server; every other name stays unknown."""
     port = urllib.parse.urlsplit(base_url).port
@@ -249,8 +248,7 @@ def start_chromium(language="de-DE", *switches, disabled_features=()):
         "--disable-background-networking",
         "--disable-component-update",
         "--disable-sync",
-        "--disable-features=" + ",".join(["Translate", "MediaRouter", "OptimizationHints", *disabled_features]),
-        *switches,
+        "--disable-features=Translate,MediaRouter,OptimizationHints",
     ):
         options.add_argument(switch)
     # The browser's own setting, which the user can change while it runs.
@@ -825,8 +823,13 @@ class Layout(SharedBrowser):
         self.assertEqual(sticking_out, [])
         self.assertLessEqual(scroll_width, viewport_width)
 
+    def schemes_first(self, layouts):
+        """LAYOUTS, those in the browser's scheme first: where a scheme needs
+        a browser of its own, one start less."""
+        return sorted(layouts, key=lambda layout: (layout[-1] == "dark") != type(self).dark)
+
     def test_each_layout_whole_readable_and_in_reach(self):
-        for name, width, height, scale, scheme in LAYOUTS:
+        for name, width, height, scale, scheme in self.schemes_first(LAYOUTS):
             with self.subTest(layout=name):
                 self.emulate(width, height, scale, scheme)
                 self.assertEqual(self.page.script("return matchMedia('(prefers-color-scheme: dark)').matches"), scheme == "dark")
@@ -851,7 +854,7 @@ class Layout(SharedBrowser):
             # false, focusmanager.testmode or not), and Firefox matches
             # :focus and :focus-visible only in a focused window.
             self.skipTest("Firefox's window never has the focus through WebDriver BiDi, so no focus is drawn")
-        for scheme in ("light", "dark"):
+        for (scheme,) in self.schemes_first([("light",), ("dark",)]):
             with self.subTest(scheme=scheme):
                 self.emulate(1280, 900, 1, scheme)
                 self.assertEqual(self.page.focused(), self.page.count, "the count has the focus at first")
@@ -1049,9 +1052,8 @@ class CoreMissing(unittest.TestCase):
                 page.wait_until(failure.is_displayed, "the message")
                 self.assertEqual(failure.text, CORE_FAILURE)
                 self.assertFalse(page.calculate.is_enabled())
-                self.assertEqual(role(failure), "alert")
-                if arguments.engine != "firefox":
-                    self.assertEqual(page.calculate.accessible_name, "Preis errechnen")
+                self.assertTrue(accessible_as(failure, "alert"))
+                self.assertTrue(accessible_as(page.calculate, "button", "Preis errechnen"))
                 self.assertEqual(page.calculate.get_attribute("aria-describedby"), "core-failure")
                 if arguments.engine == "chromium":
                     # The description as the browser computes it: WebDriver
@@ -1079,11 +1081,13 @@ class CoreMissing(unittest.TestCase):
             self.assertEqual([n for n in ax_nodes(driver) if ax(n, "role") == "alert"], [])
 
 
-def role(element):
-    """ELEMENT's role as the browser computes it; Firefox's WebDriver BiDi has
-    no command for that (its accessibility tree is read through AT-SPI), so
-    there the role the page gives it."""
-    return element.get_attribute("role") if arguments.engine == "firefox" else element.aria_role
+def accessible_as(element, role, name=None):
+    """Whether the browser computes ROLE (and NAME, if given) for ELEMENT:
+    WebDriver's computed role and name; Firefox's WebDriver BiDi has neither
+    command, but finds the nodes of a role and name."""
+    if arguments.engine == "firefox":
+        return element in element.driver.locate_accessible(role=role, **({"name": name} if name else {}))
+    return element.aria_role == role and (name is None or element.accessible_name == name)
 
 
 class PriceTold(unittest.TestCase):
@@ -1114,7 +1118,7 @@ class PriceTold(unittest.TestCase):
         self.addCleanup(driver.quit)
         page = Page(driver).open()
         self.assertIsNone(page.script("return document.getElementById('price').ariaNotify"))
-        self.assertEqual(role(page.find("#price-told")), "status")
+        self.assertTrue(accessible_as(page.find("#price-told"), "status"))
         if arguments.engine == "chromium":
             status = next(n for n in ax_nodes(driver) if ax(n, "role") == "status")
             self.assertEqual(ax_property(status, "live"), "polite")
