@@ -881,8 +881,10 @@ class Layout(SharedBrowser):
 class Phone(SharedBrowser):
     """The page on a phone's width, 320 and 390 CSS px, used by touch where
     the engine's driver can touch: Chromium's mobile emulation with touch,
-    Firefox's WebDriver BiDi touch pointer. WebKitWebDriver has no touch
-    input on GTK, so there the taps are clicks, at a window of that width."""
+    Firefox's WebDriver BiDi touch pointer. WebKitWebDriver takes a touch
+    pointer's actions but WebKitGTK gets them as the mouse's (pointerType
+    "mouse", no touch events), so there the taps are clicks, in a frame of
+    that width."""
 
     WIDTHS = (320, 390)
 
@@ -926,12 +928,14 @@ class Phone(SharedBrowser):
         for width in self.WIDTHS:
             with self.subTest(width=width):
                 self.viewport(width, 700)
+                self.page.script("window.pointers = []; addEventListener('pointerdown', (e) => pointers.push(e.pointerType), true);")
                 self.tap(self.page.count)
                 ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL).send_keys("31").perform()
                 self.tap(self.page.option(8))
                 self.tap(self.page.calculate)
                 self.assertEqual(self.page.value(self.page.price), "2125,30")
                 self.assertTrue(self.page.option(8).get_property("checked"))
+                self.assertEqual(self.page.script("return window.pointers"), ["mouse" if arguments.engine == "webkit" else "touch"] * 3)
                 scroll_width, viewport_width, sticking_out = self.page.script(OVERFLOW_SCRIPT)
                 self.assertEqual((sticking_out, scroll_width <= viewport_width), ([], True))
                 for name, target_width, target_height in self.page.script(TARGETS_SCRIPT):
