@@ -410,11 +410,11 @@ class ErrorBox(SharedBrowser):
         page = self.page
         closings = self.CLOSINGS
         if arguments.engine == "firefox":
-            # Keys sent through Firefox's WebDriver BiDi reach a text field
-            # but not the default actions of a button or a dialog (Space and
-            # Enter on a button, Enter and Escape in the box), headless or
-            # on a display: there the box is closed by a click on OK only.
-            closings = ["click OK"]
+            # Keys sent through Firefox's WebDriver BiDi reach a text field,
+            # and Escape closes a dialog, but Space and Enter do not press a
+            # button (OK among them), headless or on a display: Firefox's
+            # window never has the system's focus there (see Layout).
+            closings = [Keys.ESCAPE, "click OK"]
         for count, option, message in self.ERRORS:
             for closing in closings:
                 with self.subTest(count=count, closing=repr(closing)):
@@ -523,8 +523,8 @@ class MakerLink(unittest.TestCase):
         self.assertEqual(len(driver.window_handles), 1)
         self.assertEqual(page.script("return location.href"), address, "the page stays where it is")
         if arguments.engine == "firefox":
-            # Keys through Firefox's WebDriver BiDi do not close a dialog
-            # (see ErrorBox): its button does.
+            # Enter through Firefox's WebDriver BiDi presses no button (see
+            # ErrorBox): a click does.
             page.find("#notice-box button").click()
         else:
             ActionChains(driver).send_keys(Keys.ENTER).perform()
