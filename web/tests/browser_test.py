@@ -12,7 +12,8 @@ Usage: browser_test.py [--engine chromium|webkit|firefox] --site FOLDER
 
 The page is served from FOLDER by serve.py on 127.0.0.1 for the whole run;
 Chromium resolves no host name but the maker's, which leads to the same
-server, so nothing leaves the machine."""
+server; Firefox and WebKitGTK ask that server as their proxy for every other
+host, so nothing leaves the machine."""
 import argparse
 import base64
 import contextlib
@@ -190,9 +191,14 @@ def start_browser(language="de-DE", dark=False, before=None):
         driver = start_webkit(language, dark, before)
         started.append(driver.service)
     elif arguments.engine == "firefox":
-        # Firefox has no way to map host names either: the maker's host
-        # stays unknown.
-        driver = bidi_firefox.Firefox(language, {"layout.css.prefers-color-scheme.content-override": 0} if dark else {})
+        # Every host but 127.0.0.1 (which Firefox never asks a proxy for)
+        # through the test's server: the maker's page is its "not found".
+        server_port = urllib.parse.urlsplit(base_url).port
+        preferences = {"network.proxy.type": 1, "network.proxy.http": "127.0.0.1", "network.proxy.http_port": server_port,
+                       "network.proxy.ssl": "127.0.0.1", "network.proxy.ssl_port": server_port}
+        if dark:
+            preferences["layout.css.prefers-color-scheme.content-override"] = 0
+        driver = bidi_firefox.Firefox(language, preferences)
         started.append(driver)
         if before:
             driver.add_preload_script(before)
@@ -208,11 +214,14 @@ def start_browser(language="de-DE", dark=False, before=None):
 
 def start_webkit(language="de-DE", dark=False, before=None):
     """WebKitGTK's MiniBrowser through WebKitWebDriver, on the run's display.
-    WebKitGTK takes its language from the environment (LANG), and has no way
-    to map host names: the maker's host stays unknown."""
+    WebKitGTK takes its language from the environment (LANG). Every host but
+    127.0.0.1 through the test's server as its proxy: the maker's page is its
+    "not found"."""
     options = webdriver.WebKitGTKOptions()
     options.binary_location = MINIBROWSER
     options.add_argument("--automation")
+    options.add_argument(f"--proxy=http://127.0.0.1:{urllib.parse.urlsplit(base_url).port}")
+    options.add_argument("--ignore-host=127.0.0.1")
     if dark:
         options.add_argument("--dark-mode")
     if before:
@@ -503,6 +512,9 @@ class MakerLink(unittest.TestCase):
         page.wait_until(lambda: len(driver.window_handles) == 2, "a second tab")
         driver.switch_to.window(next(h for h in driver.window_handles if h != own_tab))
         page.wait_until(lambda: driver.current_url == arguments.maker_url, "the maker's address in the new tab")
+        # The test's server answered for the maker, which it has no page of:
+        # Python's "not found".
+        page.wait_until(lambda: driver.execute_script("return document.title") == "Error response", "the server's answer")
         self.assertIsNone(driver.execute_script("return window.opener"))
         driver.switch_to.window(own_tab)
         self.assertEqual(driver.current_url, base_url, "the page stays where it is")
