@@ -69,11 +69,12 @@ def start_held(argv, environment=None, started=None):
         output.seek(0)
         said = output.read().decode(errors="replace")
         output.close()
-        # chromedriver listens on ::1 too, on the port the kernel gave it for
-        # 127.0.0.1, and ends when that one is taken there (any connection
-        # over ::1 may hold it as its own end): another port from the kernel
-        # is the way out, not a fault of the page.
-        if "IPv6 port not available" not in said:
+        # chromedriver listens on 127.0.0.1 and ::1 on one port, the one the
+        # kernel gave it for whichever it bound first, and ends when that
+        # port is taken for the other ("IPv6 port not available" or "IPv4
+        # port not available"; any connection may hold it as its own end):
+        # another port from the kernel is the way out, not a fault of the page.
+        if not re.search("IPv[46] port not available", said):
             break
     raise RuntimeError(f"{argv[0]} ended with status {process.returncode} before it listened:\n{said}")
 
