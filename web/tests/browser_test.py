@@ -18,6 +18,7 @@ import argparse
 import base64
 import contextlib
 import hashlib
+import http.server
 import json
 import os
 import re
@@ -27,6 +28,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import urllib.parse
 from pathlib import Path
@@ -183,12 +185,14 @@ def start_display():
 started = []
 
 
-def start_browser(language="de-DE", dark=False, before=None):
+def start_browser(language="de-DE", dark=False, before=None, proxy=None):
     """A fresh browser of the engine under test, with its own profile,
     speaking LANGUAGE, in a dark colour scheme if DARK; BEFORE, if given,
-    runs in each page it opens before the page's own scripts."""
+    runs in each page it opens before the page's own scripts. PROXY, a port
+    on 127.0.0.1, is WebKit's for every other host, in place of the test's
+    server."""
     if arguments.engine == "webkit":
-        driver = start_webkit(language, dark, before)
+        driver = start_webkit(language, dark, before, proxy or urllib.parse.urlsplit(base_url).port)
         started.append(driver.service)
     elif arguments.engine == "firefox":
         # Every host but 127.0.0.1 (which Firefox never asks a proxy for)
@@ -212,15 +216,15 @@ def start_browser(language="de-DE", dark=False, before=None):
     return driver
 
 
-def start_webkit(language="de-DE", dark=False, before=None):
+def start_webkit(language, dark, before, proxy):
     """WebKitGTK's MiniBrowser through WebKitWebDriver, on the run's display.
     WebKitGTK takes its language from the environment (LANG). Every host but
-    127.0.0.1 through the test's server as its proxy: the maker's page is its
-    "not found"."""
+    127.0.0.1 through PROXY, by default the test's server: the maker's page
+    is its "not found"."""
     options = webdriver.WebKitGTKOptions()
     options.binary_location = MINIBROWSER
     options.add_argument("--automation")
-    options.add_argument(f"--proxy=http://127.0.0.1:{urllib.parse.urlsplit(base_url).port}")
+    options.add_argument(f"--proxy=http://127.0.0.1:{proxy}")
     options.add_argument("--ignore-host=127.0.0.1")
     if dark:
         options.add_argument("--dark-mode")
@@ -960,9 +964,35 @@ WATCH_POLICY = """window.violations = [];
 document.addEventListener("securitypolicyviolation", (e) => violations.push(`${e.violatedDirective} ${e.blockedURI}`));"""
 
 
+def start_elsewhere(test):
+    """A server on 127.0.0.1 for TEST that stands for every other host as a
+    browser's proxy: its port, and the list of what it was asked, which it
+    answers with an error."""
+    asked = []
+
+    class Elsewhere(http.server.BaseHTTPRequestHandler):
+        def parse_request(self):
+            understood = super().parse_request()
+            if understood:
+                asked.append(self.path)
+            return understood
+
+        def log_message(self, format, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Elsewhere)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    test.addCleanup(server.server_close)
+    test.addCleanup(server.shutdown)
+    return server.server_address[1], asked
+
+
 class SafetyAndRequests(unittest.TestCase):
     def test_no_request_leaves_the_page_and_no_policy_is_broken(self):
-        driver = start_browser(before=WATCH_POLICY)
+        # WebKitWebDriver tells no requests: whatever WebKit asks of any other
+        # host goes to a stand-in that keeps it.
+        proxy, elsewhere = start_elsewhere(self)
+        driver = start_browser(before=WATCH_POLICY, proxy=proxy)
         self.addCleanup(driver.quit)
         if arguments.engine == "firefox":
             driver.command("session.subscribe", {"events": ["network.beforeRequestSent", "log.entryAdded"]})
@@ -975,10 +1005,10 @@ class SafetyAndRequests(unittest.TestCase):
         page.wait_until(
             lambda: page.script("return navigator.serviceWorker.controller !== null"), "the service worker"
         )
-        # The page's own requests; and every request of the browser where its
-        # driver tells them (WebKitWebDriver does not: there, what leaves the
-        # machine could not reach another host, as the tests have no network).
+        # The page's own requests; and every request of the browser, as its
+        # driver tells them, or, in WebKit, as the stand-in was asked them.
         requested = page.script("return performance.getEntriesByType('resource').map((e) => e.name)")
+        requested += elsewhere
         if arguments.engine == "chromium":
             for entry in driver.get_log("performance"):
                 message = json.loads(entry["message"])["message"]
