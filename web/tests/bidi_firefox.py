@@ -4,9 +4,11 @@ Debian has no geckodriver, Firefox's classic WebDriver; Firefox itself
 answers WebDriver BiDi on a WebSocket, over which Debian's websockets
 client reaches it. Firefox is started on port 0 and names the port it has
 bound, so that nothing else can take it in between. What the tests use of a
-Selenium driver (a page loaded, elements found and read, clicks, keys
-through ActionChains, scripts run) is given here with the same names, so
-that one suite drives every engine."""
+Selenium driver (a page loaded, tabs and frames switched to, elements found
+and read, clicks, keys through ActionChains, scripts run) is given here with
+the same names, so that one suite drives every engine; and of BiDi's own,
+what Selenium has no name for (the viewport, screenshots, preload scripts,
+events, nodes found in the accessibility tree)."""
 import json
 import os
 import re
@@ -217,9 +219,6 @@ class Firefox:
     @property
     def current_window_handle(self):
         return self.tab
-
-    def close(self):
-        self.command("browsingContext.close", {"context": self.tab})
 
     @property
     def page_source(self):
