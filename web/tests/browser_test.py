@@ -1108,6 +1108,10 @@ class CoreMissing(unittest.TestCase):
                     button = next(n for n in nodes if ax(n, "role") == "button")
                     self.assertEqual((ax(button, "name"), ax(button, "description")), ("Preis errechnen", CORE_FAILURE))
                     self.assertEqual(len([n for n in nodes if ax(n, "role") == "alert"]), 1)
+                elif arguments.engine == "firefox":
+                    # One alert in Firefox's tree (BiDi finds nodes by role and
+                    # name, not by description).
+                    self.assertEqual(driver.locate_accessible(role="alert"), [failure])
                 # The disabled button takes no keys: Tab passes it, and
                 # nothing is priced.
                 self.assertEqual(page.focused(), page.count)
@@ -1125,6 +1129,8 @@ class CoreMissing(unittest.TestCase):
             button = next(n for n in ax_nodes(driver) if ax(n, "role") == "button")
             self.assertIsNone(ax(button, "description"))
             self.assertEqual([n for n in ax_nodes(driver) if ax(n, "role") == "alert"], [])
+        elif arguments.engine == "firefox":
+            self.assertEqual(driver.locate_accessible(role="alert"), [])
 
 
 def accessible_as(element, role, name=None):
