@@ -25,6 +25,8 @@ start_browser() {
         # own (chromium-l10n). --test-type keeps out the bar that warns of
         # the resolver flag, which would be a stop for Tab. As an app the
         # window is the page alone, and the focus lands in it.
+        # ACCESSIBILITY_ENABLED has it join AT-SPI with no screen reader
+        # running, as the tree's test reads it without one.
         mkdir -p "$profile/Default"
         echo '{"intl": {"accept_languages": "de-DE,de"}}' >"$profile/Default/Preferences"
         ACCESSIBILITY_ENABLED=1 chromium --no-sandbox --test-type --no-first-run --no-default-browser-check --user-data-dir="$profile" \
