@@ -12,7 +12,7 @@ maker_url=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/page_browser.sh"
 browser=$(browser_programs "$engine") || { echo "FAIL: no engine '$engine'" >&2; exit 1; }
-for tool in dbus-run-session /usr/libexec/at-spi-bus-launcher Xvfb openbox wmctrl xdotool "$browser" python3; do
+for tool in dbus-run-session dbus-update-activation-environment /usr/libexec/at-spi-bus-launcher Xvfb openbox wmctrl xdotool "$browser" python3; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing" >&2; exit 1; }
 done
 [[ -f $site/index.html ]] || { echo "FAIL: no page in $site" >&2; exit 1; }
@@ -21,11 +21,15 @@ if [[ -z ${LOTTOPREIS_SESSION_BUS:-} ]]; then
     LOTTOPREIS_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 source "$here/../../tools/virtual-display.sh"
-# A home of the test's own, so that the browser starts with a fresh one, in
-# German, as the page's tests in the browser run.
-export HOME=$work/home LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
-unset LANGUAGE
-mkdir -p "$HOME"
+# A home and runtime folder of the test's own, so that the browser starts
+# with a fresh profile, in German, and the accessibility bus, which puts its
+# socket in the runtime folder (or else in the home's cache), is this test's
+# and no other's beside it; the services the session bus starts get them too.
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8
+unset LANGUAGE XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+dbus-update-activation-environment HOME XDG_RUNTIME_DIR
 start_window_manager
 python3 "$here/../serve.py" "$site" >"$work/address" 2>"$work/serve.log" &
 pids+=($!)
