@@ -25,23 +25,25 @@ CAPTIONS = ["1 Woche (1 Ziehung)", "2 Wochen (2 Ziehungen)", "4 Wochen (4 Ziehun
 MESSAGE = "'abc' is not a valid floating point value."
 CONTROL_ROLES = {Atspi.Role.HEADING, Atspi.Role.ENTRY, Atspi.Role.PANEL, Atspi.Role.RADIO_BUTTON,
                  Atspi.Role.PUSH_BUTTON, Atspi.Role.LANDMARK, Atspi.Role.LINK, Atspi.Role.ALERT, Atspi.Role.DIALOG}
+# By role, not by the role's name: AT-SPI 2.46 (Debian 12) names
+# PUSH_BUTTON "push button", 2.56 (Debian 13) "button".
+R = Atspi.Role
 SCREEN = [
-    ("landmark", ""),
-    ("heading", "Lottopreis"),
-    ("entry", "Anzahl der Tipps:"),
-    ("panel", "Gültigkeitsdauer"),
-    *[("radio button", caption) for caption in CAPTIONS],
-    ("push button", "Preis errechnen"),
-    ("entry", "Preis in Olva"),
-    ("landmark", "Hinweise"),
-    ("heading", "Hinweise"),
-    ("landmark", "Gewinne"),
-    ("heading", "Gewinne"),
-    ("landmark", "Copyrights"),
-    ("heading", "Copyrights"),
-    ("link", "Valdrop"),
+    (R.LANDMARK, ""),
+    (R.HEADING, "Lottopreis"),
+    (R.ENTRY, "Anzahl der Tipps:"),
+    (R.PANEL, "Gültigkeitsdauer"),
+    *[(R.RADIO_BUTTON, caption) for caption in CAPTIONS],
+    (R.PUSH_BUTTON, "Preis errechnen"),
+    (R.ENTRY, "Preis in Olva"),
+    (R.LANDMARK, "Hinweise"),
+    (R.HEADING, "Hinweise"),
+    (R.LANDMARK, "Gewinne"),
+    (R.HEADING, "Gewinne"),
+    (R.LANDMARK, "Copyrights"),
+    (R.HEADING, "Copyrights"),
+    (R.LINK, "Valdrop"),
 ]
-
 
 def children(obj):
     return [child for child in (obj.get_child_at_index(k) for k in range(obj.get_child_count())) if child]
@@ -81,8 +83,9 @@ def controls(objects):
             and not (obj.get_role() == Atspi.Role.ENTRY and not obj.get_name())]
 
 
+# The buttons that have the focus, by name.
 def focused(objects):
-    return [describe(obj) for obj in objects if has(obj, Atspi.StateType.FOCUSED) and obj.get_role() in CONTROL_ROLES]
+    return [obj.get_name() for obj in objects if has(obj, Atspi.StateType.FOCUSED) and obj.get_role() == R.PUSH_BUTTON]
 
 
 def check_ready(objects):
@@ -91,8 +94,8 @@ def check_ready(objects):
 
 
 def check_price(objects):
-    found = [(obj.get_role_name(), obj.get_name()) for obj in controls(objects)]
-    assert found == SCREEN, f"the controls in the order of the screen are {found}"
+    found = [(obj.get_role(), obj.get_name()) for obj in controls(objects)]
+    assert found == SCREEN, f"the controls in the order of the screen are {[describe(obj) for obj in controls(objects)]}"
     entries = {obj.get_name(): text_of(obj) for obj in controls(objects) if obj.get_role() == Atspi.Role.ENTRY}
     assert entries == {"Anzahl der Tipps:": "31", "Preis in Olva": "2125,30"}, f"the boxes hold {entries}"
     radios = [obj for obj in objects if obj.get_role() == Atspi.Role.RADIO_BUTTON]
@@ -102,7 +105,7 @@ def check_price(objects):
     # reader would say it again with every option.
     group = [obj for obj in radios if "Gültigkeitsdauer" in obj.get_name() + obj.get_description()]
     assert not group, f"options named by the group: {[describe(obj) for obj in group]}"
-    assert focused(objects) == ["push button 'Preis errechnen'"], f"the focus is on {focused(objects)}"
+    assert focused(objects) == ["Preis errechnen"], f"the focus is on {focused(objects)}"
     link = next(obj for obj in objects if obj.get_role() == Atspi.Role.LINK)
     uri = link.get_hyperlink().get_uri(0)
     assert uri == sys.argv[2], f"the link leads to {uri!r}"
@@ -117,12 +120,12 @@ def check_error(objects):
     assert kind, f"the box is a {box.get_role_name()} with {box.get_attributes()}"
     assert (box.get_name(), box.get_description()) == ("Lottopreis", MESSAGE), f"the box: {describe(box)}"
     assert has(box, Atspi.StateType.MODAL), "the box is not modal"
-    assert focused(objects) == ["push button 'OK'"], f"the focus is on {focused(objects)}"
+    assert focused(objects) == ["OK"], f"the focus is on {focused(objects)}"
 
 
 def check_closed(objects):
     assert not [obj for obj in objects if obj.get_role() in (Atspi.Role.ALERT, Atspi.Role.DIALOG)], "the box is open"
-    assert focused(objects) == ["push button 'Preis errechnen'"], f"the focus is on {focused(objects)}"
+    assert focused(objects) == ["Preis errechnen"], f"the focus is on {focused(objects)}"
 
 
 check = {"ready": check_ready, "price": check_price, "error": check_error, "closed": check_closed}[sys.argv[1]]
