@@ -148,8 +148,9 @@ stop_orca
 # The window once, by the page's title; where Orca finds it before the
 # browser has read the title (seen on 2 busy cores), by the page's address,
 # the browser's name or by no name. MiniBrowser's window has its own name
-# before the page is there. The count by its label, with its value selected.
-n=$(said start | grep -vxF "WebKitGTK MiniBrowser Rahmen" | grep -c "Rahmen" || true)
+# before the page is there, and Orca 43 tells the page's title as its new
+# name, alone. The count by its label, with its value selected.
+n=$(said start | grep -vxF "WebKitGTK MiniBrowser Rahmen" | grep -cE "Rahmen$|^Lottopreis$" || true)
 ((n == 1)) || fail "start: Orca named the window $n times; it said: $(said start | paste -sd'|')"
 expect start 1 "$(count 1)"
 expect "type 31" 1 "3"
