@@ -129,7 +129,9 @@ def check_closed(objects):
 
 
 check = {"ready": check_ready, "price": check_price, "error": check_error, "closed": check_closed}[sys.argv[1]]
-deadline = time.monotonic() + 10
+# The browser's first document may take long to reach the bus on a busy
+# machine; after it, each step's changes come at once.
+deadline = time.monotonic() + (60 if sys.argv[1] == "ready" else 10)
 objects = []
 while True:
     try:
