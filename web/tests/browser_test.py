@@ -17,6 +17,7 @@ host, so nothing leaves the machine."""
 import argparse
 import base64
 import contextlib
+import faulthandler
 import hashlib
 import http.server
 import json
@@ -51,6 +52,8 @@ WEBKITWEBDRIVER = "/usr/bin/WebKitWebDriver"
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 PROGRAMS = {"chromium": (CHROMIUM, CHROMEDRIVER), "webkit": (WEBKITWEBDRIVER, MINIBROWSER), "firefox": (bidi_firefox.FIREFOX,)}
 WAIT_SECONDS = 20
+# Short of the 120 s CTest gives each class.
+GIVE_UP_SECONDS = 110
 
 # The decimal separator of each language the tests use, and one foreign to it.
 SEPARATORS = {"de-DE": (",", "."), "en-US": (".", ","), "ar-EG": ("\u066b", ",")}
@@ -1300,12 +1303,21 @@ def main():
     arguments = parser.parse_args()
     # Selenium's manager must not look for drivers anywhere.
     os.environ["SE_OFFLINE"] = "true"
+    # A class that hangs says where, and what its drivers printed, before
+    # CTest's limit (120 s) ends it without a word.
+    hung = threading.Timer(GIVE_UP_SECONDS, lambda: (faulthandler.dump_traceback(), tell_drivers(), os._exit(1)))
+    hung.daemon = True
+    hung.start()
     result = unittest.main(argv=[sys.argv[0], "-v", *arguments.tests], exit=False).result
     if not result.wasSuccessful():
-        # What the drivers and browsers printed often names the fault.
-        for driver in started:
-            print(f"--- what {type(driver).__name__} printed:\n{driver.said()}", file=sys.stderr)
+        tell_drivers()
         sys.exit(1)
+
+
+def tell_drivers():
+    # What the drivers and browsers printed often names the fault.
+    for driver in started:
+        print(f"--- what {type(driver).__name__} printed:\n{driver.said()}", file=sys.stderr, flush=True)
 
 
 if __name__ == "__main__":
