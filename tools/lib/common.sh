@@ -16,7 +16,7 @@ other_release() { # [RELEASE]   (default: this machine's)
     bookworm) echo trixie ;;
     trixie) echo bookworm ;;
     *)
-        echo "Failed: Debian '${1-$host_release}' is neither 12 (bookworm) nor 13 (trixie), so there is no other release to build on; name one: tools/other-release RELEASE" >&2
+        echo "Failed: Debian '${1-$host_release}' has no other release to be built beside: Lottopreis is built on Debian 12 (bookworm) and 13 (trixie), each beside the other" >&2
         return 1
         ;;
     esac
@@ -98,7 +98,11 @@ debian_archive() {
         awk -F'|' '$1 == "Debian" && $2 !~ /security/ && !found { print $2; found = 1 }'
 }
 
-# --- The other release's tree. Runs a command in RELEASE's tree
+# --- The other release's tree, where tools/other-release makes it.
+tree_folder() { # RELEASE
+    echo "$cache/debian-$1"
+}
+# Runs a command in RELEASE's tree
 # (tools/other-release), then brings back what it made there: the paths
 # named (globs, relative to the copy's top; those that are missing left out)
 # into this copy's top, once the command has passed. A folder that comes
