@@ -17,10 +17,11 @@ import tempfile
 from pathlib import Path
 
 from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.support.ui import WebDriverWait
 
 SERVE = Path(__file__).resolve().parent.parent / "web" / "serve.py"
+sys.path.insert(0, str(SERVE.parent / "tests"))
+from held_port import ChromeDriver  # noqa: E402
 
 # A core that is there at once: what the page costs without the WebAssembly.
 # core.wasm stays, so that both pages' service workers keep the same files.
@@ -60,7 +61,7 @@ def start_chromium():
         "--disable-component-update",
     ):
         options.add_argument(switch)
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    return webdriver.Chrome(service=ChromeDriver("/usr/bin/chromedriver"), options=options)
 
 
 def first_visit(driver, url):

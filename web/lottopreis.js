@@ -10,6 +10,8 @@ const errorBox = document.getElementById("error-box");
 const errorMessage = document.getElementById("error-message");
 const noticeBox = document.getElementById("notice-box");
 const maker = document.getElementById("maker");
+const priceTold = document.getElementById("price-told");
+const coreFailure = document.getElementById("core-failure");
 
 // The decimal separator of the browser's language, as the program takes the
 // one of the regional settings; a full stop where it cannot be told.
@@ -58,6 +60,7 @@ function priceFor(core, text, option) {
 // The error box: a full stop after a message that ends in a character above
 // "." (one ending in ".", "!", "," or a space is left as it is).
 function showError(message) {
+    forgetToldPrice();
     errorMessage.textContent = message !== "" && message.at(-1) > "." ? message + "." : message;
     errorBox.showModal();
 }
@@ -81,12 +84,36 @@ maker.addEventListener("click", (event) => {
 });
 
 // A new price is told to screen readers as it appears, while the focus stays
-// on the button, as the window announces it. Not as a live region: that
-// would tell the old price again whenever a dialog closes (the page comes
-// back from inert), and echo each key typed into the price box. Browsers
-// without ariaNotify tell nothing; the price box is the next stop.
+// on the button, as the window announces it. Not through the price box as a
+// live region: that would tell the old price again whenever a dialog closes
+// (the page comes back from inert), and echo each key typed into it.
+// Browsers without ariaNotify (WebKit, and so every browser on an iPhone)
+// get the price in a status region of its own instead, which holds it only
+// until the user does anything else: a region that still held it would
+// tell it again as the error box closes, or as the reader passes it.
 function announce(text) {
-    price.ariaNotify?.(text);
+    if (price.ariaNotify) {
+        price.ariaNotify(text);
+        return;
+    }
+    // A new text node each time, so that the same price asked for again is
+    // a change the screen reader tells too.
+    priceTold.replaceChildren(text);
+}
+
+function forgetToldPrice() {
+    if (priceTold.firstChild) priceTold.replaceChildren();
+}
+for (const input of ["keydown", "pointerdown"]) {
+    document.addEventListener(input, forgetToldPrice, { capture: true });
+}
+
+// Where the core cannot run (no WebAssembly, a policy against it, a failed
+// download), the button stays disabled, and the page says why, once, instead
+// of leaving a button that never comes alive.
+function tellCoreMissing() {
+    coreFailure.hidden = false;
+    calculate.setAttribute("aria-describedby", coreFailure.id);
 }
 
 // At first the count has the focus with all of it selected, so that typing
@@ -107,7 +134,7 @@ createCore().then((core) => {
         }
     });
     calculate.disabled = false;
-});
+}, tellCoreMissing);
 
 // Kept by the browser after one visit, the page works without a network.
 navigator.serviceWorker?.register("sw.js").catch(() => {});

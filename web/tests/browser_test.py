@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Tests the served page in Debian's Chromium, headless, driven through
-chromedriver as a user would drive it: key presses and clicks only. What the
+"""Tests the served page in one of three engines from Debian's archive,
+Chromium (through chromedriver), WebKitGTK (WebKitWebDriver with its
+MiniBrowser) or Firefox ESR (the WebDriver BiDi it speaks itself), driven
+as a user would drive it: key presses, clicks and touches only. What the
 page shows, its accessibility tree, its styles and the browser's logs are
 read to check it; none of the page's own functions is ever called.
 
-Usage: browser_test.py --site FOLDER --table prices.tsv --maker-url URL
-                       --screenshots FOLDER [TestClass ...]
+Usage: browser_test.py [--engine chromium|webkit|firefox] --site FOLDER
+                       --table prices.tsv --maker-url URL --screenshots FOLDER
+                       [TestClass ...]
 
 The page is served from FOLDER by serve.py on 127.0.0.1 for the whole run;
 Chromium resolves no host name but the maker's, which leads to the same
@@ -28,14 +31,22 @@ import urllib.parse
 from pathlib import Path
 
 from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
+import bidi_firefox
+from held_port import ChromeDriver, WebKitWebDriver
+
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
+WEBKITWEBDRIVER = "/usr/bin/WebKitWebDriver"
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+PROGRAMS = {"chromium": (CHROMIUM, CHROMEDRIVER), "webkit": (WEBKITWEBDRIVER, MINIBROWSER), "firefox": (bidi_firefox.FIREFOX,)}
 WAIT_SECONDS = 20
 
 # The decimal separator of each language the tests use, and one foreign to it.
@@ -56,6 +67,8 @@ CAPTIONS = [
 arguments = None  # set by main()
 base_url = None  # the server's address, set by setUpModule()
 server = None
+display = None  # Xvfb, for the engines that draw on one
+display_name = None
 
 
 def read_table(path):
@@ -86,9 +99,10 @@ def boxed(message):
     return message + "." if message and message[-1] > "." else message
 
 
-def start_server():
+def start_server(site=None):
+    """serve.py on a port it has bound before it names it."""
     process = subprocess.Popen(
-        [sys.executable, str(Path(__file__).resolve().parent.parent / "serve.py"), arguments.site],
+        [sys.executable, str(Path(__file__).resolve().parent.parent / "serve.py"), str(site or arguments.site)],
         stdout=subprocess.PIPE,
         text=True,
     )
@@ -100,21 +114,70 @@ def start_server():
 
 
 def setUpModule():
-    global server, base_url
-    for program in (CHROMIUM, CHROMEDRIVER):
+    global server, base_url, display_name
+    for program in PROGRAMS[arguments.engine]:
         if not os.access(program, os.X_OK):
             raise RuntimeError(f"{program} is missing")
+    if arguments.engine == "webkit":
+        display_name = start_display()
     server, base_url = start_server()
 
 
 def tearDownModule():
     stop_server()
+    if display:
+        display.kill()
 
 
 def stop_server():
     if server.poll() is None:
         server.terminate()
         server.wait(timeout=WAIT_SECONDS)
+
+
+def start_display():
+    """Xvfb for the engines that need a display to draw on (WebKitGTK has no
+    headless mode): its number, which it names once it is ready."""
+    global display
+    read, write = os.pipe()
+    display = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+        pass_fds=[write], stderr=subprocess.DEVNULL,
+    )
+    os.close(write)
+    with os.fdopen(read) as named:
+        return ":" + named.readline().strip()
+
+
+def start_browser(language="de-DE", *switches, disabled_features=()):
+    """A fresh browser of the engine under test, with its own profile,
+    speaking LANGUAGE; SWITCHES and DISABLED_FEATURES are Chromium's."""
+    if arguments.engine == "webkit":
+        return start_webkit(language)
+    if arguments.engine == "firefox":
+        # Firefox has no way to map host names either: the maker's host
+        # stays unknown.
+        return bidi_firefox.Firefox(language)
+    return start_chromium(language, *switches, disabled_features=disabled_features)
+
+
+def start_webkit(language="de-DE"):
+    """WebKitGTK's MiniBrowser through WebKitWebDriver, on the run's display.
+    WebKitGTK takes its language from the environment (LANG), and has no way
+    to map host names: the maker's host stays unknown."""
+    options = webdriver.WebKitGTKOptions()
+    options.binary_location = MINIBROWSER
+    options.add_argument("--automation")
+    # WebKitGTK's language is LANG's, where that locale is there (else it
+    # takes en-US; the set-up makes en_US and ar_EG), and nothing of LANGUAGE.
+    environment = dict(os.environ, DISPLAY=display_name, LANG=language.replace("-", "_") + ".UTF-8")
+    environment.pop("LANGUAGE", None)
+    environment.pop("LC_ALL", None)
+    driver = webdriver.WebKitGTK(options=options, service=WebKitWebDriver(WEBKITWEBDRIVER, env=environment))
+    driver.set_window_rect(x=0, y=0, width=1280, height=900)
+    driver.set_page_load_timeout(WAIT_SECONDS)
+    driver.set_script_timeout(WAIT_SECONDS)
+    return driver
 
 
 def start_chromium(language="de-DE", *switches, disabled_features=()):
@@ -142,7 +205,7 @@ def start_chromium(language="de-DE", *switches, disabled_features=()):
     options.add_experimental_option("prefs", {"intl.accept_languages": language})
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     # The paths given, Selenium asks its manager (and the network) nothing.
-    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver = webdriver.Chrome(service=ChromeDriver(CHROMEDRIVER), options=options)
     driver.set_page_load_timeout(WAIT_SECONDS)
     driver.set_script_timeout(WAIT_SECONDS)
     return driver
@@ -223,14 +286,14 @@ class Page:
         return self.driver.execute_script(text, *args)
 
 
-class SharedChromium(unittest.TestCase):
-    """One Chromium for the class's cases; each case opens the page afresh."""
+class SharedBrowser(unittest.TestCase):
+    """One browser for the class's cases; each case opens the page afresh."""
 
     language = "de-DE"
 
     @classmethod
     def setUpClass(cls):
-        cls.driver = start_chromium(cls.language)
+        cls.driver = start_browser(cls.language)
 
     @classmethod
     def tearDownClass(cls):
@@ -244,7 +307,7 @@ class Prices(unittest.TestCase):
     """Every row of the table the core's tests use, typed into the page."""
 
     def check_rows(self, language, rows):
-        driver = start_chromium(language)
+        driver = start_browser(language)
         self.addCleanup(driver.quit)
         page = Page(driver).open()
         for option, count_pattern, shown_pattern in rows:
@@ -274,7 +337,7 @@ class Prices(unittest.TestCase):
             self.check_rows(language, separated)
 
 
-class ErrorBox(SharedChromium):
+class ErrorBox(SharedBrowser):
     ERRORS = [
         ("2,7e17", 1, "Invalid floating point operation."),
         ("1e308", 4, "Floating point overflow."),
@@ -284,8 +347,15 @@ class ErrorBox(SharedChromium):
 
     def test_each_error_and_each_way_to_close_it(self):
         page = self.page
+        closings = self.CLOSINGS
+        if arguments.engine == "firefox":
+            # Keys sent through Firefox's WebDriver BiDi reach a text field
+            # but not the default actions of a button or a dialog (Space and
+            # Enter on a button, Enter and Escape in the box), headless or
+            # on a display: there the box is closed by a click on OK only.
+            closings = ["click OK"]
         for count, option, message in self.ERRORS:
-            for closing in self.CLOSINGS:
+            for closing in closings:
                 with self.subTest(count=count, closing=repr(closing)):
                     page.ask("3", 2)
                     self.assertEqual(page.value(page.price), "27,30")
@@ -317,7 +387,7 @@ class Separator(unittest.TestCase):
     def test_each_language_at_the_start(self):
         for language in SEPARATORS:
             with self.subTest(language=language):
-                driver = start_chromium(language)
+                driver = start_browser(language)
                 self.addCleanup(driver.quit)
                 page = Page(driver).open()
                 self.assertEqual(self.price_of_one_and_a_half(page, language), spell("7#10", language))
@@ -345,7 +415,11 @@ class Separator(unittest.TestCase):
         driver.switch_to.window(page_tab)
 
     def test_after_a_change_of_language(self):
-        driver = start_chromium("ar-EG")
+        if arguments.engine == "webkit":
+            self.skipTest("WebKitGTK reads its languages from the environment as it starts and has no setting to change them")
+        if arguments.engine == "firefox":
+            self.skipTest("Firefox's WebDriver BiDi cannot change a preference while it runs")
+        driver = start_browser("ar-EG")
         self.addCleanup(driver.quit)
         page = Page(driver).open()
         self.assertEqual(self.price_of_one_and_a_half(page, "ar-EG"), spell("7#10", "ar-EG"))
@@ -358,7 +432,7 @@ class Separator(unittest.TestCase):
 
 class MakerLink(unittest.TestCase):
     def test_opens_the_makers_address_in_a_new_tab_without_opener(self):
-        driver = start_chromium()
+        driver = start_browser()
         self.addCleanup(driver.quit)
         page = Page(driver).open()
         own_tab = driver.current_window_handle
@@ -377,7 +451,7 @@ class MakerLink(unittest.TestCase):
         # Framed by a page whose sandbox allows no pop-ups, the page gets no
         # tab from the browser. The framing page is a data: address, which
         # Chromium would otherwise keep from loopback addresses.
-        driver = start_chromium(disabled_features=["LocalNetworkAccessChecks"])
+        driver = start_browser(disabled_features=["LocalNetworkAccessChecks"])
         self.addCleanup(driver.quit)
         frame = f"<iframe sandbox='allow-scripts allow-same-origin allow-forms' src='{base_url}' width=800 height=700></iframe>"
         driver.get("data:text/html;charset=utf-8," + urllib.parse.quote(frame))
@@ -421,7 +495,7 @@ def ax_property(node, name):
 CONTROL_ROLES = {"heading", "textbox", "group", "radiogroup", "radio", "button", "region", "link", "alertdialog", "dialog"}
 
 
-class AccessibilityTree(SharedChromium):
+class AccessibilityTree(SharedBrowser):
     def controls(self):
         return [(ax(n, "role"), ax(n, "name")) for n in ax_nodes(self.driver) if ax(n, "role") in CONTROL_ROLES]
 
@@ -531,6 +605,7 @@ LAYOUTS = [
     ("wide", 1280, 900, 1, "light"),
     ("phone-320", 320, 640, 1, "light"),
     ("phone-320-dark", 320, 640, 1, "dark"),
+    ("phone-390", 390, 844, 1, "light"),
     ("zoom-200", 640, 450, 2, "light"),  # a 1280 × 900 window at 200 %
     ("zoom-200-dark", 640, 450, 2, "dark"),
 ]
@@ -552,7 +627,7 @@ return [document.documentElement.scrollWidth, width, out];
 """
 
 
-class Layout(SharedChromium):
+class Layout(SharedBrowser):
     def emulate(self, width, height, scale, scheme):
         self.metrics = {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": width < 400}
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", self.metrics)
@@ -643,9 +718,72 @@ class Layout(SharedChromium):
                 self.assertEqual(reached, expected, "the focus goes in the screen's order")
 
 
+class Phone(SharedBrowser):
+    """The page on a phone's width, 320 and 390 CSS px, used by touch where
+    the engine's driver can touch: Chromium's mobile emulation with touch,
+    Firefox's WebDriver BiDi touch pointer. WebKitWebDriver has no touch
+    input on GTK, so there the taps are clicks, at a window of that width."""
+
+    WIDTHS = (320, 390)
+
+    def viewport(self, width, height):
+        if arguments.engine == "chromium":
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                        {"width": width, "height": height, "deviceScaleFactor": 2, "mobile": True})
+            self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+            self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+            self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setTouchEmulationEnabled", {"enabled": False})
+        elif arguments.engine == "firefox":
+            self.driver.command("browsingContext.setViewport", {"context": self.driver.context,
+                                "viewport": {"width": width, "height": height}, "devicePixelRatio": 2})
+            self.addCleanup(self.driver.command, "browsingContext.setViewport",
+                            {"context": self.driver.context, "viewport": None, "devicePixelRatio": None})
+        else:
+            # MiniBrowser's window is no narrower than about 450 px: the page
+            # in a frame of the phone's width (and taller than the page, so
+            # that no scroll bar takes from it) has that viewport.
+            frame = f"<body style='margin:0'><iframe src='{base_url}' width={width} height=2000 style='border:0'></iframe>"
+            self.driver.get("data:text/html;charset=utf-8," + urllib.parse.quote(frame))
+            self.driver.switch_to.frame(0)
+            self.addCleanup(self.driver.switch_to.default_content)
+            self.page.wait_until(lambda: self.page.calculate.is_enabled(), "the button is enabled")
+            self.assertEqual(self.page.script("return innerWidth"), width)
+            return
+        self.page.open()
+        self.assertEqual(self.page.script("return innerWidth"), width)
+
+    def tap(self, element):
+        if arguments.engine == "webkit":
+            element.click()
+            return
+        self.page.script("arguments[0].scrollIntoView({block: 'center'})", element)
+        if arguments.engine == "firefox":
+            element.click("touch")
+            return
+        finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+        actions = ActionBuilder(self.driver, mouse=finger)
+        actions.pointer_action.move_to(element).pointer_down().pointer_up()
+        actions.perform()
+
+    def test_a_price_by_touch_at_each_width(self):
+        for width in self.WIDTHS:
+            with self.subTest(width=width):
+                self.viewport(width, 700)
+                self.tap(self.page.count)
+                ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL).send_keys("31").perform()
+                self.tap(self.page.option(8))
+                self.tap(self.page.calculate)
+                self.assertEqual(self.page.value(self.page.price), "2125,30")
+                self.assertTrue(self.page.option(8).get_property("checked"))
+                scroll_width, viewport_width, sticking_out = self.page.script(OVERFLOW_SCRIPT)
+                self.assertEqual((sticking_out, scroll_width <= viewport_width), ([], True))
+                for name, target_width, target_height in self.page.script(TARGETS_SCRIPT):
+                    self.assertGreaterEqual(min(target_width, target_height), 24, f"{width} px: {name!r}")
+
+
 class SafetyAndRequests(unittest.TestCase):
     def test_no_request_leaves_the_page_and_no_policy_is_broken(self):
-        driver = start_chromium()
+        driver = start_browser()
         self.addCleanup(driver.quit)
         page = Page(driver).open()
         page.ask("2,5", 1)
@@ -676,7 +814,7 @@ class Offline(unittest.TestCase):
     """Stops the run's server: run on its own, as the last or only class."""
 
     def test_after_one_visit_a_price_without_the_server(self):
-        driver = start_chromium()
+        driver = start_browser()
         self.addCleanup(driver.quit)
         page = Page(driver).open()
         page.wait_until(
@@ -690,6 +828,165 @@ class Offline(unittest.TestCase):
         page.wait_until(lambda: page.calculate.is_enabled(), "the button is enabled")
         page.ask("5", 8)
         self.assertEqual(page.value(page.price), "466,50")
+
+
+CORE_FAILURE = "Preisberechnung konnte nicht geladen werden!"
+
+
+def serve_copy(test, change):
+    """The page from a copy of the site, changed by CHANGE(folder), on a
+    server of its own for TEST: its address."""
+    folder = Path(tempfile.mkdtemp())
+    test.addCleanup(shutil.rmtree, folder)
+    shutil.copytree(arguments.site, folder / "site")
+    change(folder / "site")
+    process, address = start_server(folder / "site")
+    test.addCleanup(process.kill)
+    return address
+
+
+def refuse_core(site):
+    (site / "core.wasm").unlink()
+
+
+def forbid_webassembly(site):
+    page = site / "index.html"
+    text = page.read_text(encoding="utf-8")
+    if " 'wasm-unsafe-eval'" not in text:
+        raise RuntimeError("the page's policy does not allow WebAssembly to begin with")
+    page.write_text(text.replace(" 'wasm-unsafe-eval'", ""), encoding="utf-8")
+
+
+class CoreMissing(unittest.TestCase):
+    """Where the core cannot run, the page says so instead of leaving the
+    button disabled without a word: the message shown, an alert, and the
+    button's description."""
+
+    def test_the_message_where_the_core_is_refused_or_forbidden(self):
+        driver = start_browser()
+        self.addCleanup(driver.quit)
+        for why, change in (("core.wasm refused", refuse_core), ("no 'wasm-unsafe-eval'", forbid_webassembly)):
+            with self.subTest(why=why):
+                page = Page(driver)
+                driver.get(serve_copy(self, change))
+                failure = page.find("#core-failure")
+                page.wait_until(failure.is_displayed, "the message")
+                self.assertEqual(failure.text, CORE_FAILURE)
+                self.assertFalse(page.calculate.is_enabled())
+                self.assertEqual(role(failure), "alert")
+                if arguments.engine != "firefox":
+                    self.assertEqual(page.calculate.accessible_name, "Preis errechnen")
+                self.assertEqual(page.calculate.get_attribute("aria-describedby"), "core-failure")
+                if arguments.engine == "chromium":
+                    # The description as the browser computes it: WebDriver
+                    # has no command for it, Chromium's own protocol has.
+                    nodes = ax_nodes(driver)
+                    button = next(n for n in nodes if ax(n, "role") == "button")
+                    self.assertEqual((ax(button, "name"), ax(button, "description")), ("Preis errechnen", CORE_FAILURE))
+                    self.assertEqual(len([n for n in nodes if ax(n, "role") == "alert"]), 1)
+                # The disabled button takes no keys: Tab passes it, and
+                # nothing is priced.
+                self.assertEqual(page.focused(), page.count)
+                ActionChains(driver).send_keys(Keys.TAB, Keys.TAB).perform()
+                self.assertEqual(page.focused(), page.price)
+                self.assertEqual(page.value(page.price), "")
+
+    def test_no_message_where_the_core_runs(self):
+        driver = start_browser()
+        self.addCleanup(driver.quit)
+        page = Page(driver).open()
+        self.assertFalse(page.find("#core-failure").is_displayed())
+        self.assertIsNone(page.calculate.get_attribute("aria-describedby"))
+        if arguments.engine == "chromium":
+            button = next(n for n in ax_nodes(driver) if ax(n, "role") == "button")
+            self.assertIsNone(ax(button, "description"))
+            self.assertEqual([n for n in ax_nodes(driver) if ax(n, "role") == "alert"], [])
+
+
+def role(element):
+    """ELEMENT's role as the browser computes it; Firefox's WebDriver BiDi has
+    no command for that (its accessibility tree is read through AT-SPI), so
+    there the role the page gives it."""
+    return element.get_attribute("role") if arguments.engine == "firefox" else element.aria_role
+
+
+def before_the_page(driver, source):
+    """SOURCE runs in each page the browser opens from now on, before the
+    page's own scripts."""
+    if arguments.engine == "chromium":
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+    elif arguments.engine == "firefox":
+        driver.add_preload_script(source)
+    else:
+        raise unittest.SkipTest(f"{arguments.engine} runs no script before a page's own through WebDriver")
+
+
+class PriceTold(unittest.TestCase):
+    """Where the browser has no ariaNotify (WebKit), the new price is told by
+    the status region, which holds it only until the next key or touch, so
+    that nothing tells it again later. Chromium is made such a browser by
+    taking ariaNotify away before the page runs."""
+
+    def told(self, page):
+        return page.find("#price-told").get_property("textContent")
+
+    def press(self, page, *keys):
+        ActionChains(page.driver).send_keys(*keys).perform()
+
+    def back(self, page):
+        ActionChains(page.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+
+    def test_only_a_new_price_is_in_the_status_region(self):
+        if arguments.engine == "firefox":
+            self.skipTest("Firefox's WebDriver BiDi gives a button no Space or Enter (see ErrorBox); "
+                          "Firefox has ariaNotify, checked below")
+        driver = start_browser()
+        self.addCleanup(driver.quit)
+        if arguments.engine != "webkit":
+            before_the_page(driver, "delete Element.prototype.ariaNotify;")
+        page = Page(driver).open()
+        self.assertIsNone(page.script("return document.getElementById('price').ariaNotify"))
+        self.assertEqual(role(page.find("#price-told")), "status")
+        if arguments.engine == "chromium":
+            status = next(n for n in ax_nodes(driver) if ax(n, "role") == "status")
+            self.assertEqual(ax_property(status, "live"), "polite")
+        self.assertEqual(self.told(page), "")
+        page.type_count("31")
+        page.option(8).click()
+        page.calculate.click()
+        self.assertEqual((self.told(page), page.value(page.price)), ("2125,30 Olva", "2125,30"))
+        # The next key empties it; the same price asked again is told again.
+        self.back(page)
+        self.assertEqual(self.told(page), "")
+        self.press(page, Keys.TAB, Keys.SPACE)
+        self.assertEqual(page.focused(), page.calculate)
+        self.assertEqual(self.told(page), "2125,30 Olva")
+        # Typing into the price box tells nothing as a price.
+        self.press(page, Keys.TAB, "5")
+        self.assertEqual((self.told(page), page.value(page.price)), ("", "5"))
+        self.back(page)
+        self.press(page, Keys.ENTER)
+        self.assertEqual((self.told(page), page.value(page.price)), ("2125,30 Olva", "2125,30"))
+        # Nothing is left to be told again as the error box closes.
+        page.type_count("abc")
+        page.calculate.click()
+        page.wait_until(page.error_open, "the error box")
+        self.assertEqual(self.told(page), "")
+        page.close_error(Keys.ESCAPE)
+        self.assertEqual(self.told(page), "")
+
+    def test_ariaNotify_where_there_is_one_and_the_region_stays_empty(self):
+        driver = start_browser()
+        self.addCleanup(driver.quit)
+        if arguments.engine == "webkit":
+            self.skipTest("WebKit has no ariaNotify")
+        before_the_page(driver, """const notify = Element.prototype.ariaNotify;
+            Element.prototype.ariaNotify = function (text) { (window.told ??= []).push([this.id, text]); return notify.call(this, text); };""")
+        page = Page(driver).open()
+        page.ask("31", 8)
+        self.assertEqual(page.value(page.price), "2125,30")
+        self.assertEqual(page.script("return window.told"), [["price", "2125,30 Olva"]])
+        self.assertEqual(self.told(page), "")
 
 
 def sha256(path):
@@ -742,7 +1039,7 @@ class Update(unittest.TestCase):
         )
         self.addCleanup(process.kill)
         address = process.stdout.readline().strip()
-        driver = start_chromium()
+        driver = start_browser()
         self.addCleanup(driver.quit)
 
         def visit(release, price, marked):
@@ -774,6 +1071,7 @@ def main():
     parser.add_argument("--table", required=True)
     parser.add_argument("--maker-url", required=True)
     parser.add_argument("--screenshots", required=True)
+    parser.add_argument("--engine", choices=sorted(PROGRAMS), default="chromium")
     parser.add_argument("tests", nargs="*")
     arguments = parser.parse_args()
     # Selenium's manager must not look for drivers anywhere.
