@@ -64,16 +64,23 @@ take_lock() { # FD FILE [FLOCK-OPTION...]
     echo "Waiting for the lock $file, which $(lock_holders "$file") holds" >&2
     flock "$@" "$fd"
 }
-# The processes that hold a lock on the file, from the kernel's table of
-# locks: "ID: FLOCK ADVISORY MODE PID MAJOR:MINOR:INODE START END", with
-# "->" after the ID where a process waits for one.
+# Who has the lock file open but this run: the first process of each
+# (its children inherit the file), as flock's table of locks names only the
+# process that took a lock, often a flock that has ended since.
 lock_holders() { # FILE
-    local inode pid number waiting holders=()
-    inode=$(stat -c %i "$1")
-    while read -r number waiting _ _ pid number _; do
-        [[ $waiting != "->" && ${number##*:} == "$inode" && -r /proc/$pid/cmdline ]] || continue
-        holders+=("$pid ($(tr '\0' ' ' </proc/"$pid"/cmdline | cut -c 1-80))")
-    done </proc/locks
+    local fd pid key value parent open=() holders=()
+    for fd in /proc/[0-9]*/fd/*; do
+        [[ $fd -ef $1 ]] || continue
+        pid=${fd#/proc/}
+        open+=("${pid%%/*}")
+    done
+    for pid in "${open[@]}"; do
+        [[ $pid != "$$" && $pid != "$BASHPID" && -r /proc/$pid/status ]] || continue
+        parent=
+        while read -r key value; do [[ $key != PPid: ]] || parent=$value; done </proc/"$pid"/status
+        [[ " ${open[*]} " != *" $parent "* ]] || continue
+        holders+=("$pid ($(tr '\0' ' ' </proc/"$pid"/cmdline | cut -c 1-100))")
+    done
     ((${#holders[@]})) || holders=("another run")
     echo "${holders[*]}"
 }
