@@ -79,9 +79,11 @@ lock_holders() { # FILE
         parent=
         while read -r key value; do [[ $key != PPid: ]] || parent=$value; done </proc/"$pid"/status
         [[ " ${open[*]} " != *" $parent "* ]] || continue
-        holders+=("$pid ($(tr '\0' ' ' </proc/"$pid"/cmdline | cut -c 1-100))")
+        holders+=("$pid ($(tr '\0' ' ' </proc/"$pid"/cmdline | cut -c 1-60 | sed 's/ *$//'))")
     done
     ((${#holders[@]})) || holders=("another run")
+    # Three say whose it is; the line stays short.
+    ((${#holders[@]} <= 3)) || holders=("${holders[@]:0:3}" "and $((${#holders[@]} - 3)) more")
     echo "${holders[*]}"
 }
 
