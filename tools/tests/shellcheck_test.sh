@@ -14,7 +14,9 @@ files=$(git ls-files --cached --others --exclude-standard)
 scripts=()
 while read -r file; do
     [[ -f $file ]] || continue
-    if [[ $file == *.sh ]] || [[ $(head -n 1 "$file") =~ ^\#!.*(/|env\ )(ba)?sh$ ]]; then
+    first=
+    [[ $file == *.sh ]] || IFS= read -r first <"$file" || true # a file of one line without its end is read too
+    if [[ $file == *.sh || $first =~ ^\#!.*(/|env\ )(ba)?sh$ ]]; then
         scripts+=("$file")
     fi
 done <<<"$files"
