@@ -1,51 +1,191 @@
 #!/usr/bin/env python3
-"""Measures the web page: the bytes a first visit transfers (every file the
-service worker keeps, compressed with gzip as a host would send them) and the
-time from navigation to ready for a price (the button enabled), in headless
-Chromium, against the same page with a stub in place of the core, in the
-same run, first visits alternately. Prints each figure with its target;
-nothing here fails on a figure.
+"""Measures the web page in Chromium, Firefox ESR and WebKitGTK, all in one
+run: the bytes of a first visit (every file the service worker keeps, text
+compressed with gzip as a host sends it) and the time from navigation to
+ready for a price (the button enabled), against the same page with a stub in
+place of the core. The engines take turns, and within each engine the two
+pages alternate, first visits all: each visit has a folder of its own on the
+server, so that nothing of an earlier one is in the browser's cache, and no
+service worker of an earlier one serves it. Prints medians and their spread,
+where the page's time went, and each figure with its target; nothing here
+fails on a figure.
 
-Usage: web_page.py SITE_FOLDER [--runs N]"""
+Usage: web_page.py SITE_FOLDER [--runs N] [--engines chromium,firefox,webkit]"""
 import argparse
+import functools
 import gzip
+import hashlib
+import http.server
+import os
+import re
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 from pathlib import Path
 
 from selenium import webdriver
-from selenium.webdriver.support.ui import WebDriverWait
 
-SERVE = Path(__file__).resolve().parent.parent / "web" / "serve.py"
-sys.path.insert(0, str(SERVE.parent / "tests"))
-from held_port import ChromeDriver  # noqa: E402
+WEB = Path(__file__).resolve().parent.parent / "web"
+sys.path[:0] = [str(WEB), str(WEB / "tests")]
+import bidi_firefox  # noqa: E402
+import serve  # noqa: E402
+from held_port import ChromeDriver, WebKitWebDriver  # noqa: E402
+
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+ENGINES = ("chromium", "firefox", "webkit")
+WAIT_SECONDS = 20
 
 # A core that is there at once: what the page costs without the WebAssembly.
-# core.wasm stays, so that both pages' service workers keep the same files.
+# core.wasm stays, so that both pages' service workers keep the same files,
+# but the stub page does not ask for it ahead.
 STUB_CORE = "export default function createCore() { return Promise.resolve({}); }\n"
+CORE_PRELOAD = re.compile(r'<link rel="preload" href="core\.wasm"[^>]*>\n')
 
-# Notes the moment the button is enabled, in milliseconds from navigation;
-# set up before any of the page's own scripts runs.
-READY_PROBE = """
-new MutationObserver((changes, observer) => {
+# Put ahead of the page's module, in both pages alike, so that it needs no
+# engine's way of running a script before the page's own: the moment the
+# button is enabled, in milliseconds from navigation, and whether a service
+# worker served the page (a first visit has none).
+READY_PROBE = """\
+{
     const button = document.getElementById("calculate");
-    if (button && !button.disabled) {
-        window.lottopreisReadyAt = performance.now();
-        observer.disconnect();
-    }
-}).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ["disabled"] });
+    const controlled = navigator.serviceWorker?.controller != null;
+    new MutationObserver(() => {
+        if (!button.disabled) window.lottopreisReady ??= { at: performance.now(), controlled };
+    }).observe(button, { attributes: true, attributeFilter: ["disabled"] });
+}
+"""
+
+# When the document, the files and the core came, in milliseconds from
+# navigation; the core's entries, of which a second means that its preload
+# was not used.
+TIMINGS = """\
+const navigation = performance.getEntriesByType("navigation")[0];
+const came = { document: navigation.responseEnd, "modules run": navigation.domContentLoadedEventStart };
+const wasm = [];
+for (const entry of performance.getEntriesByType("resource")) {
+    const name = new URL(entry.name).pathname.split("/").pop();
+    if (name === "core.wasm") wasm.push(entry);
+    else came[name] ??= entry.responseEnd;
+}
+if (wasm.length) {
+    came["core.wasm asked"] = wasm[0].startTime;
+    came["core.wasm"] = wasm[0].responseEnd;
+}
+return { came, wasmRequests: wasm.length };
+"""
+
+# The page's service worker installed (its install fetches every file), then
+# let go, so that nothing of this visit goes on into the next one.
+SETTLE = """\
+navigator.serviceWorker.ready.then((registration) => registration.unregister()).then((done) => {
+    window.lottopreisSettled = done;
+});
 """
 
 
-def serve(folder):
-    # Quiet: clearing an origin cuts off its service worker's downloads.
-    process = subprocess.Popen(
-        [sys.executable, str(SERVE), str(folder)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True
+def gzip_size(data):
+    return len(gzip.compress(data, compresslevel=9, mtime=0))
+
+
+def sent_size(path, data):
+    """What a host sends of a file: text compressed, images as they are."""
+    return len(data) if path.suffix == ".png" else gzip_size(data)
+
+
+def report_bytes(site):
+    print("Bytes of a first visit (every file the service worker keeps; PNGs as they are):")
+    total_raw = total_sent = 0
+    for path in sorted(p for p in site.rglob("*") if p.is_file()):
+        raw = path.read_bytes()
+        total_raw += len(raw)
+        total_sent += sent_size(path, raw)
+        print(f"  {path.relative_to(site)!s:28} {len(raw):8} bytes, gzip {gzip_size(raw):7}, sent {sent_size(path, raw):7}")
+    print(f"  together                     {total_raw:8} bytes,               sent {total_sent:7}  (target: <= 40 KB = 40960)")
+
+
+def replace_file(site, name, text):
+    """NAME in SITE with TEXT, and its SHA-256 in the service worker with it,
+    so that the worker keeps the file."""
+    path = site / name
+    old = hashlib.sha256(path.read_bytes()).hexdigest()
+    path.write_text(text, encoding="utf-8")
+    worker = site / "sw.js"
+    worker.write_text(worker.read_text(encoding="utf-8").replace(old, hashlib.sha256(path.read_bytes()).hexdigest()), encoding="utf-8")
+
+
+def make_pages(site, scratch):
+    """The page and the stub page as measured: copies of SITE with the probe."""
+    pages = {}
+    for kind in ("core", "stub"):
+        copy = scratch / kind
+        shutil.copytree(site, copy)
+        replace_file(copy, "lottopreis.js", READY_PROBE + (copy / "lottopreis.js").read_text(encoding="utf-8"))
+        if kind == "stub":
+            replace_file(copy, "core.js", STUB_CORE)
+            replace_file(copy, "index.html", CORE_PRELOAD.sub("", (copy / "index.html").read_text(encoding="utf-8")))
+        pages[kind] = copy
+    return pages
+
+
+class Quiet(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser that leaves a page cuts off what it was still fetching.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
+class Server:
+    """A page's files, as serve.py serves them, under a folder of each
+    visit's own (/visit-N/), with the requests each visit made."""
+
+    def __init__(self, folder):
+        self.requests = {}
+        self.sizes = {p.relative_to(folder).as_posix(): sent_size(p, p.read_bytes()) for p in folder.rglob("*") if p.is_file()}
+        server = self
+
+        class Handler(serve.Handler):
+            def translate_path(self, path):
+                visit, _, rest = path.lstrip("/").partition("/")
+                name = rest.split("?")[0] or "index.html"
+                # The service worker's install asks past the browser's cache.
+                asked_again = self.headers.get("Cache-Control") == "no-cache"
+                server.requests.setdefault(visit, []).append((name, asked_again))
+                return super().translate_path("/" + rest)
+
+        self.http = Quiet(("127.0.0.1", 0), functools.partial(Handler, directory=str(folder)))
+        self.visits = 0
+        threading.Thread(target=self.http.serve_forever, daemon=True).start()
+
+    def next_visit(self):
+        self.visits += 1
+        return f"http://127.0.0.1:{self.http.server_address[1]}/visit-{self.visits}/"
+
+    def sent(self, visit, asked_again):
+        """Requests of VISIT (the service worker's or the page's) and the
+        bytes sent for them."""
+        asked = [name for name, again in self.requests.get(visit, []) if again == asked_again]
+        return len(asked), sum(self.sizes.get(name, 0) for name in asked)
+
+    def stop(self):
+        self.http.shutdown()
+        self.http.server_close()
+
+
+def start_display():
+    """Xvfb for WebKitGTK, which has no headless mode: its name, given once
+    it is ready."""
+    read, write = os.pipe()
+    display = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+        pass_fds=[write], stderr=subprocess.DEVNULL,
     )
-    return process, process.stdout.readline().strip()
+    os.close(write)
+    with os.fdopen(read) as named:
+        return display, ":" + named.readline().strip()
 
 
 def start_chromium():
@@ -59,65 +199,144 @@ def start_chromium():
         "--no-first-run",
         "--disable-background-networking",
         "--disable-component-update",
+        # Each visit compiles the core, as a first visit does: V8 would
+        # otherwise take it from its own copy of the last visit's.
+        "--js-flags=--no-wasm-native-module-cache",
     ):
         options.add_argument(switch)
+    options.add_experimental_option("prefs", {"intl.accept_languages": "de-DE"})
     return webdriver.Chrome(service=ChromeDriver("/usr/bin/chromedriver"), options=options)
 
 
-def first_visit(driver, url):
-    """Milliseconds from navigation to the enabled button, with nothing of
-    the page kept from before: no cache, no service worker."""
-    origin = url.rstrip("/")
-    driver.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": origin, "storageTypes": "all"})
+def start_webkit(display):
+    options = webdriver.WebKitGTKOptions()
+    options.binary_location = MINIBROWSER
+    options.add_argument("--automation")
+    environment = dict(os.environ, DISPLAY=display, LANG="de_DE.UTF-8")
+    environment.pop("LANGUAGE", None)
+    environment.pop("LC_ALL", None)
+    driver = webdriver.WebKitGTK(options=options, service=WebKitWebDriver("/usr/bin/WebKitWebDriver", env=environment))
+    driver.set_window_rect(x=0, y=0, width=1280, height=900)
+    return driver
+
+
+def engine_name(engine, driver):
+    if engine == "firefox":
+        version = re.search(r"Firefox/([\d.]+)", driver.execute_script("return navigator.userAgent"))[1]
+    else:
+        version = driver.capabilities["browserVersion"]
+    return {"chromium": "Chromium", "firefox": "Firefox ESR", "webkit": "WebKitGTK"}[engine] + " " + version
+
+
+def poll(driver, value, what):
+    """VALUE in the page once it is there. Asked for again and again, as not
+    every engine's WebDriver waits for a promise; the page notes its own
+    times, so the asking costs the figures nothing."""
+    deadline = time.monotonic() + WAIT_SECONDS
+    while (found := driver.execute_script(f"return {value}")) is None:
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"waited {WAIT_SECONDS} s for {what}")
+        time.sleep(0.01)
+    return found
+
+
+def first_visit(driver, server):
+    url = server.next_visit()
     driver.get(url)
-    WebDriverWait(driver, 30).until(lambda d: d.execute_script("return window.lottopreisReadyAt !== undefined"))
-    return driver.execute_script("return window.lottopreisReadyAt")
+    ready = poll(driver, "window.lottopreisReady", f"{url}: the button enabled")
+    timings = driver.execute_script(TIMINGS)
+    driver.execute_script(SETTLE)
+    poll(driver, "window.lottopreisSettled", f"{url}: the service worker installed")
+    visit = url.rstrip("/").rsplit("/", 1)[1]
+    return {
+        "ready": ready["at"],
+        "controlled": ready["controlled"],
+        "came": timings["came"],
+        "wasm requests": timings["wasmRequests"],
+        "page": server.sent(visit, False),
+        "worker": server.sent(visit, True),
+    }
 
 
-def report_bytes(site):
-    print("Bytes of a first visit (every file the service worker keeps):")
-    total_raw = total_gzip = 0
-    for path in sorted(p for p in site.rglob("*") if p.is_file()):
-        raw = path.read_bytes()
-        packed = len(gzip.compress(raw, compresslevel=9, mtime=0))
-        total_raw += len(raw)
-        total_gzip += packed
-        print(f"  {path.relative_to(site)!s:28} {len(raw):8} bytes, gzip {packed:7}")
-    print(f"  together                     {total_raw:8} bytes, gzip {total_gzip:7}  (target: gzip <= 100 KB = 102400)")
+def spread(values):
+    quartiles = statistics.quantiles(values, n=4)
+    return f"{statistics.median(values):6.1f} ms  (quartiles {quartiles[0]:.1f}-{quartiles[2]:.1f}, from {min(values):.1f} to {max(values):.1f})"
+
+
+def report_engine(name, visits):
+    core, stub = ([v["ready"] for v in visits[kind]] for kind in ("core", "stub"))
+    pairs = [c / s for c, s in zip(core, stub)]
+    print(f"{name}: navigation to ready, {len(core)} first visits of each page, alternately:")
+    print(f"  the page with its core   {spread(core)}")
+    print(f"  the page with a stub     {spread(stub)}")
+    print(f"  ratio of the medians     {statistics.median(core) / statistics.median(stub):6.2f}     (target: <= 1.10)")
+    quartiles = statistics.quantiles(pairs, n=4)
+    print(f"  ratio, visit by visit    {statistics.median(pairs):6.2f}     (quartiles {quartiles[0]:.2f}-{quartiles[2]:.2f})")
+    for kind in ("core", "stub"):
+        came = {}
+        for visit in visits[kind]:
+            for what, at in visit["came"].items():
+                came.setdefault(what, []).append(at)
+        came["ready"] = [v["ready"] for v in visits[kind]]
+        steps = sorted((statistics.median(at), what) for what, at in came.items() if len(at) == len(visits[kind]))
+        print(f"  {kind} page, medians:  " + ", ".join(f"{what} {at:.1f}" for at, what in steps))
+    for kind in ("core", "stub"):
+        page = statistics.median_low([v["page"] for v in visits[kind]])
+        worker = statistics.median_low([v["worker"] for v in visits[kind]])
+        print(f"  {kind} page sent: {page[0]} files, {page[1]} B to the page; {worker[0]} files, {worker[1]} B past the browser's cache (the service worker)")
+    served = sum(v["controlled"] for kind in visits for v in visits[kind])
+    if served:
+        print(f"  NOT first visits: {served} served by a service worker")
+    twice = sum(v["wasm requests"] > 1 for v in visits["core"])
+    if twice:
+        print(f"  the core asked for twice in {twice} of {len(core)} visits: the engine's fetch did not take its preload")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("site", type=Path)
     parser.add_argument("--runs", type=int, default=41)
+    parser.add_argument("--engines", default=",".join(ENGINES))
     arguments = parser.parse_args()
+    engines = arguments.engines.split(",")
     report_bytes(arguments.site)
 
     with tempfile.TemporaryDirectory() as scratch:
-        stub_site = Path(scratch) / "site"
-        shutil.copytree(arguments.site, stub_site)
-        (stub_site / "core.js").write_text(STUB_CORE, encoding="utf-8")
-        servers = [serve(arguments.site), serve(stub_site)]
-        driver = start_chromium()
+        pages = make_pages(arguments.site, Path(scratch))
+        servers = {kind: Server(folder) for kind, folder in pages.items()}
+        display = drivers = None
         try:
-            driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
-            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": READY_PROBE})
-            times = {"core": [], "stub": []}
-            first_visit(driver, servers[0][1])  # Chromium's own first-use costs
-            for _ in range(arguments.runs):
-                times["core"].append(first_visit(driver, servers[0][1]))
-                times["stub"].append(first_visit(driver, servers[1][1]))
+            drivers = {}
+            for engine in engines:
+                if engine == "chromium":
+                    drivers[engine] = start_chromium()
+                elif engine == "firefox":
+                    # Times finer than whole milliseconds, as Chromium gives them;
+                    # WebKitGTK has no such setting.
+                    drivers[engine] = bidi_firefox.Firefox("de-DE", {"privacy.reduceTimerPrecision": False})
+                else:
+                    display, name = start_display()
+                    drivers[engine] = start_webkit(name)
+            visits = {engine: {"core": [], "stub": []} for engine in engines}
+            for engine, driver in drivers.items():
+                # Each engine's own first-use costs.
+                for kind in servers:
+                    first_visit(driver, servers[kind])
+            for run in range(arguments.runs):
+                for engine, driver in drivers.items():
+                    for kind in ("core", "stub") if run % 2 == 0 else ("stub", "core"):
+                        visits[engine][kind].append(first_visit(driver, servers[kind]))
+            names = {engine: engine_name(engine, driver) for engine, driver in drivers.items()}
         finally:
-            driver.quit()
-            for process, _ in servers:
-                process.terminate()
-                process.wait()
+            for driver in (drivers or {}).values():
+                driver.quit()
+            if display:
+                display.kill()
+            for server in servers.values():
+                server.stop()
 
-    core, stub = statistics.median(times["core"]), statistics.median(times["stub"])
-    print(f"Navigation to ready, median of {arguments.runs} first visits each, alternately:")
-    print(f"  the page with its core   {core:7.1f} ms  (from {min(times['core']):.1f} to {max(times['core']):.1f})")
-    print(f"  the page with a stub     {stub:7.1f} ms  (from {min(times['stub']):.1f} to {max(times['stub']):.1f})")
-    print(f"  ratio                    {core / stub:7.2f}     (target: <= 1.2)")
+    for engine in engines:
+        report_engine(names[engine], visits[engine])
     return 0
 
 

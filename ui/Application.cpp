@@ -29,7 +29,11 @@ alignas(4) constexpr unsigned char MainIconPixels[] = {
 // folder fontconfig does not search.
 void provideTahoma()
 {
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+    // A Tahoma that is installed is the window's font. Only where it is
+    // missing is it asked whether the desktop's font settings give another
+    // family for it, which runs every substitution rule they have.
+    const QString tahoma = QStringLiteral("Tahoma");
+    if (QFontDatabase::families().contains(tahoma, Qt::CaseInsensitive) || QFontDatabase::hasFamily(tahoma))
         return;
     const QStringList candidates = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
                                                              QStringLiteral("wine/fonts/tahoma.ttf"));

@@ -11,15 +11,45 @@
 
 namespace {
 
+// The size a label that does not wrap takes for its text, as its size hint
+// gives it for plain text without margin, indent or frame, from one layout
+// of the text: the hint lays the text out three times, for its minimum sizes
+// too, and where it does not wrap each time alike.
+QSize labelTextSize(const QLabel& label)
+{
+    label.ensurePolished();
+    const Qt::Alignment flags = label.alignment() & ~(Qt::AlignHCenter | Qt::AlignVCenter);
+    return label.fontMetrics().boundingRect(QRect(), int(flags), label.text()).size();
+}
+
+// A control of the design and, where that does not depend on its box, the
+// size of its caption's text: the font keeps its size whatever the factor,
+// so the text is measured once for all the factors tried.
+struct Control {
+    const QWidget* widget;
+    QSizeF text;
+};
+
+Control measured(const QWidget* widget)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(widget); label && !label->wordWrap())
+        return {widget, labelTextSize(*label)};
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        const QFontMetricsF metrics(button->font(), button);
+        return {widget, {metrics.horizontalAdvance(button->text()), metrics.height()}};
+    }
+    return {widget, {}};
+}
+
 // Whether a control's caption reads whole in a box of the given size: in the
 // control's own font, inside what its style leaves for text.
-bool captionFits(const QWidget* control, const QSize& size)
+bool captionFits(const Control& control, const QSize& size)
 {
     const QRect box(QPoint(), size);
-    if (const auto* label = qobject_cast<const QLabel*>(control))
+    if (const auto* label = qobject_cast<const QLabel*>(control.widget))
         return box.contains(label->fontMetrics().boundingRect(box, int(label->alignment()) | Qt::TextWordWrap,
                                                               label->text()));
-    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control.widget)) {
         QStyleOptionButton option;
         option.initFrom(button);
         option.rect = box;
@@ -28,10 +58,9 @@ bool captionFits(const QWidget* control, const QSize& size)
             ? QStyle::SE_RadioButtonContents
             : QStyle::SE_PushButtonContents;
         const QRect text = button->style()->subElementRect(contents, &option, button);
-        const QFontMetricsF metrics(button->font(), button);
-        return metrics.horizontalAdvance(button->text()) <= text.width() && metrics.height() <= text.height();
+        return control.text.width() <= text.width() && control.text.height() <= text.height();
     }
-    if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
+    if (const auto* frame = qobject_cast<const QGroupBox*>(control.widget)) {
         QStyleOptionGroupBox option;
         option.initFrom(frame);
         option.rect = box;
@@ -44,17 +73,16 @@ bool captionFits(const QWidget* control, const QSize& size)
     return true; // the edits carry no caption
 }
 
-bool captionsFit(const QWidget& window, double factor)
+bool captionsFit(const QList<Control>& controls, double factor)
 {
-    const QList<QWidget*> controls = window.findChildren<QWidget*>();
-    return std::ranges::all_of(controls, [&](const QWidget* control) {
-        const QRect box = Scaled(control->geometry(), factor);
-        const auto* label = qobject_cast<const QLabel*>(control);
+    return std::ranges::all_of(controls, [&](const Control& control) {
+        const QRect box = Scaled(control.widget->geometry(), factor);
+        const auto* label = qobject_cast<const QLabel*>(control.widget);
         if (!label || label->wordWrap())
             return captionFits(control, box.size());
         // A label that sizes itself to its text has to stay inside its parent
         // and clear of the controls the design keeps it apart from.
-        const QRect text(box.topLeft(), label->sizeHint());
+        const QRect text(box.topLeft(), control.text.toSize());
         const QWidget* parent = label->parentWidget();
         if (!Scaled(parent->rect(), factor).contains(text))
             return false;
@@ -83,9 +111,12 @@ QSize Scaled(const QSize& size, double factor)
 double FittingScale(const QWidget& window)
 {
     // The steps are searched by doubling, then halving, as each try lays out
-    // the text.
+    // the texts that wrap and the frames' captions again.
+    QList<Control> controls;
+    for (const QWidget* widget : window.findChildren<QWidget*>())
+        controls.append(measured(widget));
     const double step = 1.0 / window.width();
-    const auto fitsAt = [&window, step](int steps) { return captionsFit(window, 1 + steps * step); };
+    const auto fitsAt = [&controls, step](int steps) { return captionsFit(controls, 1 + steps * step); };
     if (fitsAt(0))
         return 1;
     int tooFew = 0;
@@ -106,7 +137,7 @@ void ScaleDesign(QWidget& window, double factor)
     for (QWidget* control : window.findChildren<QWidget*>()) {
         control->setGeometry(Scaled(control->geometry(), factor));
         if (auto* label = qobject_cast<QLabel*>(control); label && !label->wordWrap())
-            label->adjustSize();
+            label->resize(labelTextSize(*label));
     }
     window.resize(Scaled(window.size(), factor));
 }

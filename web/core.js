@@ -1,9 +1,9 @@
-// The price core: core.wasm, instantiated as it streams in, with the few
-// functions of emscripten's runtime it imports, in place of emscripten's
-// 12 KB of glue. They are C++ exceptions as Debian's emscripten builds its
-// C++ libraries for them (a throw is a JavaScript throw of the exception's
-// address, caught where the core calls through invoke_*), the memory's
-// growth and an abort. The module's exports keep their C names.
+// The price core: core.wasm, instantiated with the few functions of
+// emscripten's runtime it imports, in place of emscripten's 12 KB of glue.
+// They are C++ exceptions as Debian's emscripten builds its C++ libraries
+// for them (a throw is a JavaScript throw of the exception's address, caught
+// where the core calls through invoke_*), the memory's growth and an abort.
+// The module's exports keep their C names.
 export default async function createCore() {
     let core;
     let thrown = 0; // the exception last thrown, until caught
@@ -89,12 +89,12 @@ export default async function createCore() {
             functions[name] ??
             (name.startsWith("invoke_") ? invoke(name.slice(7)) : name.startsWith("__cxa_find_matching_catch_") ? findMatchingCatch : undefined),
     });
-    const url = new URL("core.wasm", import.meta.url);
-    // A host that sends it as another type than application/wasm gets it
-    // compiled from its bytes, as emscripten's glue does.
-    const { instance } = await WebAssembly.instantiateStreaming(fetch(url), { env }).catch(async () =>
-        WebAssembly.instantiate(await (await fetch(url)).arrayBuffer(), { env }),
-    );
+    // Compiled at once from its bytes, which the page asked for ahead
+    // (index.html preloads it): fewer turns of the event loop than
+    // instantiateStreaming, and the same on a host that sends another type
+    // than application/wasm.
+    const bytes = await (await fetch(new URL("core.wasm", import.meta.url))).arrayBuffer();
+    const instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), { env });
     core = instance.exports;
     core.__wasm_call_ctors();
     return core;

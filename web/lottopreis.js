@@ -2,6 +2,9 @@
 // which core.js instantiates from core.wasm.
 import createCore from "./core.js";
 
+// First, so that the core is on its way while the rest of the page is set up.
+const core = createCore();
+
 const count = document.getElementById("count");
 const options = [...document.querySelectorAll('input[name="validity"]')];
 const calculate = document.getElementById("calculate");
@@ -123,7 +126,7 @@ function tellCoreMissing() {
 count.focus();
 count.select();
 
-createCore().then((core) => {
+core.then((core) => {
     calculate.addEventListener("click", () => {
         const result = priceFor(core, count.value, checkedOption());
         if (result.priced) {
@@ -134,7 +137,9 @@ createCore().then((core) => {
         }
     });
     calculate.disabled = false;
-}, tellCoreMissing);
-
-// Kept by the browser after one visit, the page works without a network.
-navigator.serviceWorker?.register("sw.js").catch(() => {});
+}, tellCoreMissing).finally(() => {
+    // Kept by the browser after one visit, the page works without a network.
+    // Only now: the worker's install asks for every file again, which would
+    // otherwise vie with the core's download.
+    navigator.serviceWorker?.register("sw.js").catch(() => {});
+});

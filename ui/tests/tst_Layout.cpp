@@ -141,6 +141,7 @@ private slots:
     void captionsReadWhole();
     void controlsKeepApartAndInside();
     void designScalesByOneFactor();
+    void labelsTakeTheSizeTheirTextAsks();
     void windowStaysOnTheScreen();
     void readingOrderFollowsTheScreen();
     void frameLinesClearTheirContent_data();
@@ -251,6 +252,24 @@ void TestLayout::designScalesByOneFactor()
         }
     }
     QVERIFY(near(361, window_->frameGeometry().height()));
+}
+
+// The program measures a label that sizes itself to its text on its own:
+// the size is still the one Qt's label asks for, in each font and at each
+// scale.
+void TestLayout::labelsTakeTheSizeTheirTextAsks()
+{
+    for (const DesignedControl& designed : designedControls()) {
+        const QWidget* widget = control(designed.name);
+        if (designed.sizesToText)
+            QVERIFY2(widget->size() == widget->sizeHint(),
+                     qPrintable(QStringLiteral("%1: %2 x %3, asks for %4 x %5")
+                                    .arg(designed.name)
+                                    .arg(widget->width())
+                                    .arg(widget->height())
+                                    .arg(widget->sizeHint().width())
+                                    .arg(widget->sizeHint().height())));
+    }
 }
 
 void TestLayout::windowStaysOnTheScreen()

@@ -138,6 +138,7 @@ private slots:
     void editsFramedAsOrdinaryEdits();
     void framesHoldTheirContentClear();
     void optionCaptionsWhole();
+    void labelsTakeTheSizeTheirTextAsks();
     void textsRead();
 
 private:
@@ -314,6 +315,24 @@ void TestStyles::optionCaptionsWhole()
 
 // Every caption, label and edit's text, the link among them, at 4.5 : 1 or
 // more against what it is drawn on.
+// The program measures a label that sizes itself to its text on its own:
+// the size is still the one Qt's label asks for in the style, which may
+// polish its font.
+void TestStyles::labelsTakeTheSizeTheirTextAsks()
+{
+    const QList<QLabel*> labels = window_->findChildren<QLabel*>();
+    for (const QLabel* label : labels) {
+        if (!label->wordWrap())
+            QVERIFY2(label->size() == label->sizeHint(),
+                     qPrintable(QStringLiteral("%1: %2 x %3, asks for %4 x %5")
+                                    .arg(label->objectName())
+                                    .arg(label->width())
+                                    .arg(label->height())
+                                    .arg(label->sizeHint().width())
+                                    .arg(label->sizeHint().height())));
+    }
+}
+
 void TestStyles::textsRead()
 {
     const QImage shot = window_->grab().toImage();
