@@ -77,9 +77,10 @@ lock_holders() { # FILE
     for pid in "${open[@]}"; do
         [[ $pid != "$$" && $pid != "$BASHPID" && -r /proc/$pid/status ]] || continue
         parent=
-        while read -r key value; do [[ $key != PPid: ]] || parent=$value; done </proc/"$pid"/status
+        # A process that ends meanwhile is no holder: its read error is not one.
+        { while read -r key value; do [[ $key != PPid: ]] || parent=$value; done </proc/"$pid"/status; } 2>/dev/null || continue
         [[ " ${open[*]} " != *" $parent "* ]] || continue
-        holders+=("$pid ($(tr '\0' ' ' </proc/"$pid"/cmdline | cut -c 1-60 | sed 's/ *$//'))")
+        holders+=("$pid ($(tr '\0' ' ' </proc/"$pid"/cmdline 2>/dev/null | cut -c 1-60 | sed 's/ *$//'))")
     done
     ((${#holders[@]})) || holders=("another run")
     # Three say whose it is; the line stays short.
