@@ -9,6 +9,14 @@ end_all() {
     # Gone before the script ends: the next test's Xvfb, which may take the
     # same display number, is not to start while this one is still ending.
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    # A browser's helper processes, whose command lines name its profile
+    # ($work/profile), outlive its main one for a moment, and may still
+    # write into the profile while it is removed.
+    local _
+    for _ in $(seq 200); do
+        pgrep -f -- "$work/profile" >/dev/null || break
+        sleep 0.05
+    done
     rm -rf "$work"
 }
 trap end_all EXIT

@@ -77,7 +77,12 @@ errorBox.addEventListener("close", () => calculate.focus());
 maker.addEventListener("click", (event) => {
     if (event.button !== 0 || event.ctrlKey || event.shiftKey || event.altKey || event.metaKey) return;
     event.preventDefault();
-    const tab = window.open("", "_blank");
+    let tab = null;
+    try {
+        tab = window.open("", "_blank");
+    } catch {
+        // Firefox throws where a sandbox refuses pop-ups; others give null.
+    }
     if (!tab) {
         noticeBox.showModal();
         return;

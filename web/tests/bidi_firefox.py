@@ -4,16 +4,17 @@ Debian has no geckodriver, Firefox's classic WebDriver; Firefox itself
 answers WebDriver BiDi on a WebSocket, over which Debian's websockets
 client reaches it. Firefox is started on port 0 and names the port it has
 bound, so that nothing else can take it in between. What the tests use of a
-Selenium driver (a page loaded, elements found and read, clicks, keys
-through ActionChains, scripts run) is given here with the same names, so
-that one suite drives every engine."""
+Selenium driver (a page loaded, tabs and frames switched to, elements found
+and read, clicks, keys through ActionChains, scripts run) is given here with
+the same names, so that one suite drives every engine; and of BiDi's own,
+what Selenium has no name for (the viewport, screenshots, preload scripts,
+events, nodes found in the accessibility tree)."""
 import json
 import os
 import re
 import shutil
 import subprocess
 import tempfile
-import time
 
 from selenium.webdriver.remote.command import Command
 from websockets.sync.client import connect
@@ -105,6 +106,17 @@ class SwitchTo:
     def active_element(self):
         return self.driver.execute_script("return document.activeElement")
 
+    def window(self, handle):
+        self.driver.command("browsingContext.activate", {"context": handle})
+        self.driver.tab = self.driver.context = handle
+
+    def frame(self, index):
+        tree = self.driver.command("browsingContext.getTree", {"root": self.driver.context, "maxDepth": 1})
+        self.driver.context = tree["contexts"][0]["children"][index]["context"]
+
+    def default_content(self):
+        self.driver.context = self.driver.tab
+
 
 class Firefox:
     """A fresh Firefox ESR, headless, with a profile of its own."""
@@ -142,24 +154,38 @@ class Firefox:
                 break
         if not address:
             raise BiDiError(f"Firefox ended ({self.process.wait()}) without naming its WebDriver BiDi port")
-        # The rest of its output is read away, so that it never blocks on it.
-        self._drain = subprocess.Popen(["cat"], stdin=self.process.stderr, stdout=subprocess.DEVNULL)
+        # The rest of its output is read away into a file, so that it never
+        # blocks on it and is there to read when a test fails.
+        self.output = tempfile.TemporaryFile()
+        self._drain = subprocess.Popen(["cat"], stdin=self.process.stderr, stdout=self.output)
         self.socket = connect(address + "/session", max_size=None, open_timeout=WAIT_SECONDS)
         self.next_id = 0
+        # Events of the modules subscribed to, in the order they came.
+        self.events = []
         self.command("session.new", {"capabilities": {}})
-        self.context = self.command("browsingContext.getTree", {})["contexts"][0]["context"]
+        # The tab's context, and the one scripts and input go to (a frame
+        # of it, once switched to).
+        self.tab = self.context = self.window_handles[0]
         # The tab and its window take the focus, as a user's would.
         self.command("browsingContext.activate", {"context": self.context})
         self.switch_to = SwitchTo(self)
         self.timeout = WAIT_SECONDS
+
+    def said(self):
+        """What Firefox has printed so far."""
+        self.output.seek(0)
+        return self.output.read().decode(errors="replace")
 
     def command(self, method, params):
         self.next_id += 1
         self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
         while True:
             message = json.loads(self.socket.recv(timeout=60))
+            if message.get("type") == "event":
+                self.events.append(message)
+                continue
             if message.get("id") != self.next_id:
-                continue  # an event
+                continue
             if message.get("type") == "error":
                 raise BiDiError(f"{method}: {message.get('error')}: {message.get('message')}")
             return message["result"]
@@ -167,6 +193,14 @@ class Firefox:
     def add_preload_script(self, source):
         """SOURCE runs in every page before the page's own scripts."""
         self.command("script.addPreloadScript", {"functionDeclaration": f"() => {{ {source} }}"})
+
+    def locate_accessible(self, **value):
+        """The elements of Firefox's accessibility tree with the role and
+        name given (either may be left out), in the document's order."""
+        found = self.command("browsingContext.locateNodes", {
+            "context": self.context, "locator": {"type": "accessibility", "value": value},
+        })
+        return [Element(self, node["sharedId"]) for node in found["nodes"]]
 
     def get(self, url):
         self.command("browsingContext.navigate", {"context": self.context, "url": url, "wait": "complete"})
@@ -177,6 +211,18 @@ class Firefox:
     @property
     def current_url(self):
         return self.execute_script("return location.href")
+
+    @property
+    def window_handles(self):
+        return [c["context"] for c in self.command("browsingContext.getTree", {"maxDepth": 0})["contexts"]]
+
+    @property
+    def current_window_handle(self):
+        return self.tab
+
+    @property
+    def page_source(self):
+        return self.execute_script("return document.documentElement.outerHTML")
 
     def _value(self, remote):
         kind = remote.get("type")
@@ -204,6 +250,12 @@ class Firefox:
         if result["type"] == "exception":
             raise BiDiError(result["exceptionDetails"]["text"])
         return self._value(result["result"])
+
+    def execute_async_script(self, body, *args):
+        """BODY given a last argument to call with its result, as Selenium's."""
+        return self.execute_script(
+            f"return new Promise((done) => (function () {{ {body} }}).apply(this, [...arguments, done]))", *args
+        )
 
     def _find(self, selector, within=None):
         return self.execute_script(

@@ -12,11 +12,13 @@ Usage: browser_test.py [--engine chromium|webkit|firefox] --site FOLDER
 
 The page is served from FOLDER by serve.py on 127.0.0.1 for the whole run;
 Chromium resolves no host name but the maker's, which leads to the same
-server, so nothing leaves the machine."""
+server; Firefox and WebKitGTK ask that server as their proxy for every other
+host, so nothing leaves the machine."""
 import argparse
 import base64
 import contextlib
 import hashlib
+import http.server
 import json
 import os
 import re
@@ -26,6 +28,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import urllib.parse
 from pathlib import Path
@@ -69,6 +72,8 @@ base_url = None  # the server's address, set by setUpModule()
 server = None
 display = None  # Xvfb, for the engines that draw on one
 display_name = None
+scratch = None  # a folder for the run's own files
+frames = None  # the framing pages' folder, server and address, once asked for
 
 
 def read_table(path):
@@ -113,8 +118,32 @@ def start_server(site=None):
     return process, address
 
 
+def framed(width, height, sandbox=None):
+    """A page showing the page in a frame of WIDTH × HEIGHT CSS px (with
+    SANDBOX's allowances, if given): its address and the framed page's. Both
+    come from a server of their own, the page from a folder under the
+    framing pages', as a host may serve it."""
+    global frames
+    if frames is None:
+        folder = Path(scratch.name) / "frames"
+        folder.mkdir()
+        (folder / "site").symlink_to(Path(arguments.site).resolve())
+        process, address = start_server(folder)
+        frames = (folder, process, address)
+    folder, _, address = frames
+    name = f"frame-{width}x{height}-{len(list(folder.iterdir()))}.html"
+    allowed = "" if sandbox is None else f" sandbox='{sandbox}'"
+    (folder / name).write_text(
+        "<!DOCTYPE html><meta charset='utf-8'><title>Rahmen</title><body style='margin:0'>"
+        f"<iframe src='site/' width={width} height={height} style='border:0; display:block'{allowed}></iframe>",
+        encoding="utf-8",
+    )
+    return address + name, address + "site/"
+
+
 def setUpModule():
-    global server, base_url, display_name
+    global server, base_url, display_name, scratch
+    scratch = tempfile.TemporaryDirectory()
     for program in PROGRAMS[arguments.engine]:
         if not os.access(program, os.X_OK):
             raise RuntimeError(f"{program} is missing")
@@ -125,6 +154,9 @@ def setUpModule():
 
 def tearDownModule():
     stop_server()
+    if frames:
+        frames[1].kill()
+    scratch.cleanup()
     if display:
         display.kill()
 
@@ -149,25 +181,57 @@ def start_display():
         return ":" + named.readline().strip()
 
 
-def start_browser(language="de-DE", *switches, disabled_features=()):
+# The drivers and browsers started, whose output a failed run tells.
+started = []
+
+
+def start_browser(language="de-DE", dark=False, before=None, proxy=None):
     """A fresh browser of the engine under test, with its own profile,
-    speaking LANGUAGE; SWITCHES and DISABLED_FEATURES are Chromium's."""
+    speaking LANGUAGE, in a dark colour scheme if DARK; BEFORE, if given,
+    runs in each page it opens before the page's own scripts. PROXY, a port
+    on 127.0.0.1, is WebKit's for every other host, in place of the test's
+    server."""
     if arguments.engine == "webkit":
-        return start_webkit(language)
-    if arguments.engine == "firefox":
-        # Firefox has no way to map host names either: the maker's host
-        # stays unknown.
-        return bidi_firefox.Firefox(language)
-    return start_chromium(language, *switches, disabled_features=disabled_features)
+        driver = start_webkit(language, dark, before, proxy or urllib.parse.urlsplit(base_url).port)
+        started.append(driver.service)
+    elif arguments.engine == "firefox":
+        # Every host but 127.0.0.1 (which Firefox never asks a proxy for)
+        # through the test's server: the maker's page is its "not found".
+        server_port = urllib.parse.urlsplit(base_url).port
+        preferences = {"network.proxy.type": 1, "network.proxy.http": "127.0.0.1", "network.proxy.http_port": server_port,
+                       "network.proxy.ssl": "127.0.0.1", "network.proxy.ssl_port": server_port}
+        if dark:
+            preferences["layout.css.prefers-color-scheme.content-override"] = 0
+        driver = bidi_firefox.Firefox(language, preferences)
+        started.append(driver)
+        if before:
+            driver.add_preload_script(before)
+    else:
+        driver = start_chromium(language)
+        started.append(driver.service)
+        if dark:
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+        if before:
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": before})
+    return driver
 
 
-def start_webkit(language="de-DE"):
+def start_webkit(language, dark, before, proxy):
     """WebKitGTK's MiniBrowser through WebKitWebDriver, on the run's display.
-    WebKitGTK takes its language from the environment (LANG), and has no way
-    to map host names: the maker's host stays unknown."""
+    WebKitGTK takes its language from the environment (LANG). Every host but
+    127.0.0.1 through PROXY, by default the test's server: the maker's page
+    is its "not found"."""
     options = webdriver.WebKitGTKOptions()
     options.binary_location = MINIBROWSER
     options.add_argument("--automation")
+    options.add_argument(f"--proxy=http://127.0.0.1:{proxy}")
+    options.add_argument("--ignore-host=127.0.0.1")
+    if dark:
+        options.add_argument("--dark-mode")
+    if before:
+        script = Path(scratch.name) / f"before-{len(started)}.js"
+        script.write_text(before, encoding="utf-8")
+        options.add_argument(f"--user-script-at-start={script}")
     # WebKitGTK's language is LANG's, where that locale is there (else it
     # takes en-US; the set-up makes en_US and ar_EG), and nothing of LANGUAGE.
     environment = dict(os.environ, DISPLAY=display_name, LANG=language.replace("-", "_") + ".UTF-8")
@@ -180,7 +244,7 @@ def start_webkit(language="de-DE"):
     return driver
 
 
-def start_chromium(language="de-DE", *switches, disabled_features=()):
+def start_chromium(language="de-DE"):
     """A fresh headless Chromium with its own profile, speaking LANGUAGE. The
     maker's host leads to the test server; every other name stays unknown."""
     port = urllib.parse.urlsplit(base_url).port
@@ -197,8 +261,7 @@ def start_chromium(language="de-DE", *switches, disabled_features=()):
         "--disable-background-networking",
         "--disable-component-update",
         "--disable-sync",
-        "--disable-features=" + ",".join(["Translate", "MediaRouter", "OptimizationHints", *disabled_features]),
-        *switches,
+        "--disable-features=Translate,MediaRouter,OptimizationHints",
     ):
         options.add_argument(switch)
     # The browser's own setting, which the user can change while it runs.
@@ -221,6 +284,15 @@ class Page:
         self.driver.get(url or base_url)
         self.wait_until(lambda: self.calculate.is_enabled(), "the button is enabled")
         return self
+
+    def open_framed(self, width, height, sandbox=None):
+        """The page in a frame (see framed()); scripts and input go to it.
+        Its address."""
+        framing, address = framed(width, height, sandbox)
+        self.driver.get(framing)
+        self.driver.switch_to.frame(0)
+        self.wait_until(lambda: self.calculate.is_enabled(), "the button is enabled")
+        return address
 
     def wait_until(self, condition, what):
         WebDriverWait(self.driver, WAIT_SECONDS).until(lambda _: condition(), f"waited for: {what}")
@@ -280,7 +352,9 @@ class Page:
         self.wait_until(lambda: not self.error_open(), "the error box closes")
 
     def focused(self):
-        return self.driver.switch_to.active_element
+        # Not WebDriver's active element, which WebKitWebDriver takes from
+        # the top document even while a frame is switched to.
+        return self.script("return document.activeElement")
 
     def script(self, text, *args):
         return self.driver.execute_script(text, *args)
@@ -349,11 +423,11 @@ class ErrorBox(SharedBrowser):
         page = self.page
         closings = self.CLOSINGS
         if arguments.engine == "firefox":
-            # Keys sent through Firefox's WebDriver BiDi reach a text field
-            # but not the default actions of a button or a dialog (Space and
-            # Enter on a button, Enter and Escape in the box), headless or
-            # on a display: there the box is closed by a click on OK only.
-            closings = ["click OK"]
+            # Keys sent through Firefox's WebDriver BiDi reach a text field,
+            # and Escape closes a dialog, but Space and Enter do not press a
+            # button (OK among them), headless or on a display: Firefox's
+            # window never has the system's focus there (see Layout).
+            closings = [Keys.ESCAPE, "click OK"]
         for count, option, message in self.ERRORS:
             for closing in closings:
                 with self.subTest(count=count, closing=repr(closing)):
@@ -442,6 +516,9 @@ class MakerLink(unittest.TestCase):
         page.wait_until(lambda: len(driver.window_handles) == 2, "a second tab")
         driver.switch_to.window(next(h for h in driver.window_handles if h != own_tab))
         page.wait_until(lambda: driver.current_url == arguments.maker_url, "the maker's address in the new tab")
+        # The test's server answered for the maker, which it has no page of:
+        # Python's "not found".
+        page.wait_until(lambda: driver.execute_script("return document.title") == "Error response", "the server's answer")
         self.assertIsNone(driver.execute_script("return window.opener"))
         driver.switch_to.window(own_tab)
         self.assertEqual(driver.current_url, base_url, "the page stays where it is")
@@ -449,23 +526,24 @@ class MakerLink(unittest.TestCase):
 
     def test_the_notice_where_the_browser_refuses_the_tab(self):
         # Framed by a page whose sandbox allows no pop-ups, the page gets no
-        # tab from the browser. The framing page is a data: address, which
-        # Chromium would otherwise keep from loopback addresses.
-        driver = start_browser(disabled_features=["LocalNetworkAccessChecks"])
+        # tab from the browser.
+        driver = start_browser()
         self.addCleanup(driver.quit)
-        frame = f"<iframe sandbox='allow-scripts allow-same-origin allow-forms' src='{base_url}' width=800 height=700></iframe>"
-        driver.get("data:text/html;charset=utf-8," + urllib.parse.quote(frame))
-        driver.switch_to.frame(0)
         page = Page(driver)
-        page.wait_until(lambda: page.calculate.is_enabled(), "the button is enabled")
+        address = page.open_framed(800, 700, sandbox="allow-scripts allow-same-origin allow-forms")
         notice = page.find("#notice-box")
         page.find("a#maker").click()
         page.wait_until(lambda: notice.get_property("open"), "the notice")
         self.assertEqual(page.find("#notice-message").text, ERROR_NOTICE)
         self.assertEqual(page.focused(), page.find("#notice-box button"))
         self.assertEqual(len(driver.window_handles), 1)
-        self.assertEqual(page.script("return location.href"), base_url, "the page stays where it is")
-        ActionChains(driver).send_keys(Keys.ENTER).perform()
+        self.assertEqual(page.script("return location.href"), address, "the page stays where it is")
+        if arguments.engine == "firefox":
+            # Enter through Firefox's WebDriver BiDi presses no button (see
+            # ErrorBox): a click does.
+            page.find("#notice-box button").click()
+        else:
+            ActionChains(driver).send_keys(Keys.ENTER).perform()
         page.wait_until(lambda: not notice.get_property("open"), "the notice closes")
 
 
@@ -495,30 +573,78 @@ def ax_property(node, name):
 CONTROL_ROLES = {"heading", "textbox", "group", "radiogroup", "radio", "button", "region", "link", "alertdialog", "dialog"}
 
 
+# The page's controls as a screen reader meets them, in the order of the
+# screen; and those of the error box, which alone are in reach while it is open.
+CONTROLS = [
+    ("heading", "Lottopreis"),
+    ("textbox", "Anzahl der Tipps:"),
+    ("group", "Gültigkeitsdauer"),
+    *[("radio", caption) for caption in CAPTIONS],
+    ("button", "Preis errechnen"),
+    ("textbox", "Preis in Olva"),
+    ("region", "Hinweise"),
+    ("heading", "Hinweise"),
+    ("region", "Gewinne"),
+    ("heading", "Gewinne"),
+    ("region", "Copyrights"),
+    ("heading", "Copyrights"),
+    ("link", "Valdrop"),
+]
+ERROR_BOX_CONTROLS = [("alertdialog", "Lottopreis"), ("heading", "Lottopreis"), ("button", "OK")]
+# The elements that may be such controls, for the engines whose tree is read
+# element by element.
+CONTROL_ELEMENTS = "h1, h2, input, fieldset, button, section, a, dialog"
+
+
 class AccessibilityTree(SharedBrowser):
+    """The accessibility tree as the browser computes it. Chromium's whole
+    tree through its own protocol: roles, names, descriptions, values and
+    states. WebDriver itself gives an element's computed role and name only:
+    WebKitWebDriver has both commands; Firefox's WebDriver BiDi has neither,
+    but finds the nodes of a role and name in Firefox's tree, so there each
+    control is looked up by its role and name. Descriptions, values and states
+    of WebKit's and Firefox's trees are read through AT-SPI, with the screen
+    reader's tests."""
+
     def controls(self):
-        return [(ax(n, "role"), ax(n, "name")) for n in ax_nodes(self.driver) if ax(n, "role") in CONTROL_ROLES]
+        if arguments.engine == "chromium":
+            return [(ax(n, "role"), ax(n, "name")) for n in ax_nodes(self.driver) if ax(n, "role") in CONTROL_ROLES]
+        if arguments.engine == "webkit":
+            # What is shown; WebDriver does not tell what a modal dialog
+            # makes inert, so while one is open, what is in it.
+            elements = self.page.script(
+                """const modal = document.querySelector(":modal");
+                return [...document.querySelectorAll(arguments[0])].filter((e) => e.checkVisibility() && (!modal || modal.contains(e)));""",
+                CONTROL_ELEMENTS,
+            )
+            found = [(e.aria_role, e.accessible_name) for e in elements]
+            return [(role, name) for role, name in found if role in CONTROL_ROLES]
+        # Firefox: each control sought by its role and name, then every node of
+        # each role, which must be among those found.
+        found = {}
+        for role, name in CONTROLS + ERROR_BOX_CONTROLS:
+            for element in self.driver.locate_accessible(role=role, name=name):
+                found[element] = (role, name)
+        for role in {role for role, _ in CONTROLS + ERROR_BOX_CONTROLS}:
+            self.assertLessEqual(set(self.driver.locate_accessible(role=role)), set(found), f"another {role}")
+        ordered = self.page.script(
+            "return arguments[0].sort((a, b) => a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING ? -1 : 1)",
+            list(found),
+        )
+        return [found[element] for element in ordered]
 
     def test_roles_names_and_order_of_the_screen(self):
         self.page.ask("2", 3)
-        self.assertEqual(
-            self.controls(),
-            [
-                ("heading", "Lottopreis"),
-                ("textbox", "Anzahl der Tipps:"),
-                ("group", "Gültigkeitsdauer"),
-                *[("radio", caption) for caption in CAPTIONS],
-                ("button", "Preis errechnen"),
-                ("textbox", "Preis in Olva"),
-                ("region", "Hinweise"),
-                ("heading", "Hinweise"),
-                ("region", "Gewinne"),
-                ("heading", "Gewinne"),
-                ("region", "Copyrights"),
-                ("heading", "Copyrights"),
-                ("link", "Valdrop"),
-            ],
-        )
+        self.assertEqual(self.controls(), CONTROLS)
+        if arguments.engine != "chromium":
+            # The group's name is not given to each option again (the options'
+            # names are their captions alone, above), and the link leads to
+            # the maker; values and states are AT-SPI's to tell.
+            if arguments.engine == "firefox":
+                named = self.driver.locate_accessible(name="Gültigkeitsdauer")
+                self.assertEqual([e.get_property("localName") for e in named], ["fieldset", "legend"])
+            self.assertEqual(self.page.find("a#maker").get_property("href"), arguments.maker_url)
+            return
         nodes = ax_nodes(self.driver)
         textboxes = {ax(n, "name"): ax(n, "value") for n in nodes if ax(n, "role") == "textbox"}
         self.assertEqual(textboxes, {"Anzahl der Tipps:": "2", "Preis in Olva": "35,90"})
@@ -539,16 +665,22 @@ class AccessibilityTree(SharedBrowser):
     def test_the_error_box_is_a_modal_alert_dialog(self):
         self.page.ask("abc", 1)
         self.page.wait_until(self.page.error_open, "the error box")
-        nodes = ax_nodes(self.driver)
-        dialog = next(n for n in nodes if ax(n, "role") == "alertdialog")
-        self.assertEqual(ax(dialog, "name"), "Lottopreis")
-        self.assertEqual(ax(dialog, "description"), "'abc' is not a valid floating point value.")
-        self.assertEqual(ax_property(dialog, "modal"), True)
         # Behind the modal box the page is out of reach.
-        self.assertEqual(self.controls(), [("alertdialog", "Lottopreis"), ("heading", "Lottopreis"), ("button", "OK")])
-        ok = next(n for n in nodes if ax(n, "role") == "button")
-        self.assertEqual(ax_property(ok, "focused"), True)
-        self.page.close_error(Keys.ESCAPE)
+        self.assertEqual(self.controls(), ERROR_BOX_CONTROLS)
+        self.assertEqual(self.page.focused(), self.page.find("#error-box button"))
+        if arguments.engine == "chromium":
+            nodes = ax_nodes(self.driver)
+            dialog = next(n for n in nodes if ax(n, "role") == "alertdialog")
+            self.assertEqual(ax(dialog, "description"), "'abc' is not a valid floating point value.")
+            self.assertEqual(ax_property(dialog, "modal"), True)
+            ok = next(n for n in nodes if ax(n, "role") == "button")
+            self.assertEqual(ax_property(ok, "focused"), True)
+        else:
+            # WebDriver gives no description; the message is the one the
+            # box is described by, and the box is modal.
+            self.assertEqual(self.page.error_box.get_attribute("aria-describedby"), "error-message")
+            self.assertTrue(self.page.script("return arguments[0].matches(':modal')", self.page.error_box))
+        self.page.close_error("click OK")
 
 
 def parse_colour(text):
@@ -628,28 +760,61 @@ return [document.documentElement.scrollWidth, width, out];
 
 
 class Layout(SharedBrowser):
+    """Each layout in each engine by what its driver offers. Chromium: its
+    own emulation of the viewport, the device's pixels and the colour scheme.
+    Firefox: WebDriver BiDi's viewport and device pixels; its colour scheme
+    from a preference, so a browser of its own for the dark one. WebKitGTK:
+    MiniBrowser's window is no narrower than about 450 px, and WebDriver has
+    no device pixels or zoom for it, so the page in a frame of the layout's
+    size at one device pixel a CSS px (200 %'s layout, not its sharper
+    text); dark from MiniBrowser's dark mode, a browser of its own."""
+
+    dark = False
+
     def emulate(self, width, height, scale, scheme):
-        self.metrics = {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": width < 400}
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", self.metrics)
-        self.driver.execute_cdp_cmd(
-            "Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": scheme}]}
-        )
-        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
-        self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"features": []})
-        self.page.open()
+        if arguments.engine == "chromium":
+            self.metrics = {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": width < 400}
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", self.metrics)
+            self.driver.execute_cdp_cmd(
+                "Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": scheme}]}
+            )
+            self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.clearDeviceMetricsOverride", {})
+            self.addCleanup(self.driver.execute_cdp_cmd, "Emulation.setEmulatedMedia", {"features": []})
+            self.page.open()
+            return
+        if (scheme == "dark") != type(self).dark:
+            type(self).driver.quit()
+            type(self).dark = scheme == "dark"
+            type(self).driver = self.driver = start_browser(dark=type(self).dark)
+            self.page = Page(self.driver)
+        # Each layout sets all of it (a browser of a scheme may end with a
+        # case, so nothing is left to undo after it).
+        if arguments.engine == "firefox":
+            self.driver.command("browsingContext.setViewport", {"context": self.driver.context,
+                                "viewport": {"width": width, "height": height}, "devicePixelRatio": scale})
+            self.page.open()
+        else:
+            self.page.open_framed(width, height)
+        self.assertEqual(self.page.script("return [innerWidth, innerHeight]"), [width, height])
 
     def screenshot(self, name, whole_page=True):
         """The page into the screenshots' folder, the whole page in a
-        viewport as tall as the page; a box with its backdrop as the
-        viewport shows it."""
+        viewport as tall as the page (in WebKit, the framed page); a box
+        with its backdrop as the viewport shows it."""
         folder = Path(arguments.screenshots)
         folder.mkdir(parents=True, exist_ok=True)
-        if whole_page:
-            height = self.page.script("return document.documentElement.scrollHeight")
-            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {**self.metrics, "height": max(height, self.metrics["height"])})
-        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {})
-        if whole_page:
-            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", self.metrics)
+        if arguments.engine == "firefox":
+            shot = self.driver.command("browsingContext.captureScreenshot",
+                                       {"context": self.driver.context, "origin": "document" if whole_page else "viewport"})
+        elif arguments.engine == "webkit":
+            shot = {"data": self.driver.get_screenshot_as_base64()}
+        else:
+            if whole_page:
+                height = self.page.script("return document.documentElement.scrollHeight")
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {**self.metrics, "height": max(height, self.metrics["height"])})
+            shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {})
+            if whole_page:
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", self.metrics)
         (folder / f"{name}.png").write_bytes(base64.b64decode(shot["data"]))
 
     def check_contrast(self, within, texts):
@@ -674,8 +839,13 @@ class Layout(SharedBrowser):
         self.assertEqual(sticking_out, [])
         self.assertLessEqual(scroll_width, viewport_width)
 
+    def schemes_first(self, layouts):
+        """LAYOUTS, those in the browser's scheme first: where a scheme needs
+        a browser of its own, one start less."""
+        return sorted(layouts, key=lambda layout: (layout[-1] == "dark") != type(self).dark)
+
     def test_each_layout_whole_readable_and_in_reach(self):
-        for name, width, height, scale, scheme in LAYOUTS:
+        for name, width, height, scale, scheme in self.schemes_first(LAYOUTS):
             with self.subTest(layout=name):
                 self.emulate(width, height, scale, scheme)
                 self.assertEqual(self.page.script("return matchMedia('(prefers-color-scheme: dark)').matches"), scheme == "dark")
@@ -691,10 +861,16 @@ class Layout(SharedBrowser):
                 self.check_contrast("#error-box", ["Lottopreis", "'<img src=x onerror=alert(1)>' is not a valid floating point value.", "OK"])
                 self.check_targets(["OK"])
                 self.screenshot(name + "-error", whole_page=False)
-                self.page.close_error(Keys.ESCAPE)
+                self.page.close_error("click OK")
 
     def test_the_focus_is_visible_on_each_control_in_turn(self):
-        for scheme in ("light", "dark"):
+        if arguments.engine == "firefox":
+            # Headless, and on a display too, Firefox driven through WebDriver
+            # BiDi never has the system's focus (document.hasFocus() is
+            # false, focusmanager.testmode or not), and Firefox matches
+            # :focus and :focus-visible only in a focused window.
+            self.skipTest("Firefox's window never has the focus through WebDriver BiDi, so no focus is drawn")
+        for (scheme,) in self.schemes_first([("light",), ("dark",)]):
             with self.subTest(scheme=scheme):
                 self.emulate(1280, 900, 1, scheme)
                 self.assertEqual(self.page.focused(), self.page.count, "the count has the focus at first")
@@ -721,8 +897,10 @@ class Layout(SharedBrowser):
 class Phone(SharedBrowser):
     """The page on a phone's width, 320 and 390 CSS px, used by touch where
     the engine's driver can touch: Chromium's mobile emulation with touch,
-    Firefox's WebDriver BiDi touch pointer. WebKitWebDriver has no touch
-    input on GTK, so there the taps are clicks, at a window of that width."""
+    Firefox's WebDriver BiDi touch pointer. WebKitWebDriver takes a touch
+    pointer's actions but WebKitGTK gets them as the mouse's (pointerType
+    "mouse", no touch events), so there the taps are clicks, in a frame of
+    that width."""
 
     WIDTHS = (320, 390)
 
@@ -742,11 +920,8 @@ class Phone(SharedBrowser):
             # MiniBrowser's window is no narrower than about 450 px: the page
             # in a frame of the phone's width (and taller than the page, so
             # that no scroll bar takes from it) has that viewport.
-            frame = f"<body style='margin:0'><iframe src='{base_url}' width={width} height=2000 style='border:0'></iframe>"
-            self.driver.get("data:text/html;charset=utf-8," + urllib.parse.quote(frame))
-            self.driver.switch_to.frame(0)
+            self.page.open_framed(width, 2000)
             self.addCleanup(self.driver.switch_to.default_content)
-            self.page.wait_until(lambda: self.page.calculate.is_enabled(), "the button is enabled")
             self.assertEqual(self.page.script("return innerWidth"), width)
             return
         self.page.open()
@@ -769,43 +944,93 @@ class Phone(SharedBrowser):
         for width in self.WIDTHS:
             with self.subTest(width=width):
                 self.viewport(width, 700)
+                self.page.script("window.pointers = []; addEventListener('pointerdown', (e) => pointers.push(e.pointerType), true);")
                 self.tap(self.page.count)
                 ActionChains(self.driver).key_down(Keys.CONTROL).send_keys("a").key_up(Keys.CONTROL).send_keys("31").perform()
                 self.tap(self.page.option(8))
                 self.tap(self.page.calculate)
                 self.assertEqual(self.page.value(self.page.price), "2125,30")
                 self.assertTrue(self.page.option(8).get_property("checked"))
+                self.assertEqual(self.page.script("return window.pointers"), ["mouse" if arguments.engine == "webkit" else "touch"] * 3)
                 scroll_width, viewport_width, sticking_out = self.page.script(OVERFLOW_SCRIPT)
                 self.assertEqual((sticking_out, scroll_width <= viewport_width), ([], True))
                 for name, target_width, target_height in self.page.script(TARGETS_SCRIPT):
                     self.assertGreaterEqual(min(target_width, target_height), 24, f"{width} px: {name!r}")
 
 
+# Every breach of the page's Content-Security-Policy, kept for the test to
+# read: not every driver gives the browser's log, which tells them too.
+WATCH_POLICY = """window.violations = [];
+document.addEventListener("securitypolicyviolation", (e) => violations.push(`${e.violatedDirective} ${e.blockedURI}`));"""
+
+
+def start_elsewhere(test):
+    """A server on 127.0.0.1 for TEST that stands for every other host as a
+    browser's proxy: its port, and the list of what it was asked, which it
+    answers with an error."""
+    asked = []
+
+    class Elsewhere(http.server.BaseHTTPRequestHandler):
+        def parse_request(self):
+            understood = super().parse_request()
+            if understood:
+                asked.append(self.path)
+            return understood
+
+        def log_message(self, format, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Elsewhere)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    test.addCleanup(server.server_close)
+    test.addCleanup(server.shutdown)
+    return server.server_address[1], asked
+
+
 class SafetyAndRequests(unittest.TestCase):
     def test_no_request_leaves_the_page_and_no_policy_is_broken(self):
-        driver = start_browser()
+        # WebKitWebDriver tells no requests: whatever WebKit asks of any other
+        # host goes to a stand-in that keeps it.
+        proxy, elsewhere = start_elsewhere(self)
+        driver = start_browser(before=WATCH_POLICY, proxy=proxy)
         self.addCleanup(driver.quit)
+        if arguments.engine == "firefox":
+            driver.command("session.subscribe", {"events": ["network.beforeRequestSent", "log.entryAdded"]})
         page = Page(driver).open()
         page.ask("2,5", 1)
         self.assertEqual(page.value(page.price), "11,70")
         page.ask("<img src=x onerror=alert(1)>", 1)
         page.wait_until(page.error_open, "the error box")
-        page.close_error(Keys.ESCAPE)
+        page.close_error("click OK")
         page.wait_until(
             lambda: page.script("return navigator.serviceWorker.controller !== null"), "the service worker"
         )
-        requested = []
-        for entry in driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message["method"] == "Network.requestWillBeSent":
-                requested.append(message["params"]["request"]["url"])
-        requested += page.script("return performance.getEntriesByType('resource').map((e) => e.name)")
+        # The page's own requests; and every request of the browser, as its
+        # driver tells them, or, in WebKit, as the stand-in was asked them.
+        requested = page.script("return performance.getEntriesByType('resource').map((e) => e.name)")
+        requested += elsewhere
+        if arguments.engine == "chromium":
+            for entry in driver.get_log("performance"):
+                message = json.loads(entry["message"])["message"]
+                if message["method"] == "Network.requestWillBeSent":
+                    requested.append(message["params"]["request"]["url"])
+        elif arguments.engine == "firefox":
+            requested += [event["params"]["request"]["url"] for event in driver.events
+                          if event["method"] == "network.beforeRequestSent"]
         self.assertIn(base_url + "core.wasm", requested)
         self.assertEqual([url for url in requested if not url.startswith(base_url)], [])
-        # Chromium reports a refused script, style, image or connection, and
-        # any failed load, as an error of the page.
-        complaints = [entry["message"] for entry in driver.get_log("browser") if entry["level"] in ("SEVERE", "WARNING")]
-        self.assertEqual(complaints, [])
+        # A refused script, style, image or connection is a breach of the
+        # policy, and the browsers log it, as they log any failed load.
+        # WebKit tells no breach by WebAssembly as an event, and
+        # WebKitWebDriver gives no log.
+        self.assertEqual(page.script("return window.violations"), [])
+        if arguments.engine == "chromium":
+            logged = [entry["message"] for entry in driver.get_log("browser") if entry["level"] in ("SEVERE", "WARNING")]
+            self.assertEqual(logged, [])
+        elif arguments.engine == "firefox":
+            logged = [event["params"]["text"] for event in driver.events
+                      if event["method"] == "log.entryAdded" and event["params"]["level"] in ("error", "warn")]
+            self.assertEqual(logged, [])
         self.assertEqual(page.script("return document.cookie"), "")
         self.assertEqual(page.script("return [localStorage.length, sessionStorage.length]"), [0, 0])
 
@@ -873,9 +1098,8 @@ class CoreMissing(unittest.TestCase):
                 page.wait_until(failure.is_displayed, "the message")
                 self.assertEqual(failure.text, CORE_FAILURE)
                 self.assertFalse(page.calculate.is_enabled())
-                self.assertEqual(role(failure), "alert")
-                if arguments.engine != "firefox":
-                    self.assertEqual(page.calculate.accessible_name, "Preis errechnen")
+                self.assertTrue(accessible_as(failure, "alert"))
+                self.assertTrue(accessible_as(page.calculate, "button", "Preis errechnen"))
                 self.assertEqual(page.calculate.get_attribute("aria-describedby"), "core-failure")
                 if arguments.engine == "chromium":
                     # The description as the browser computes it: WebDriver
@@ -884,6 +1108,10 @@ class CoreMissing(unittest.TestCase):
                     button = next(n for n in nodes if ax(n, "role") == "button")
                     self.assertEqual((ax(button, "name"), ax(button, "description")), ("Preis errechnen", CORE_FAILURE))
                     self.assertEqual(len([n for n in nodes if ax(n, "role") == "alert"]), 1)
+                elif arguments.engine == "firefox":
+                    # One alert in Firefox's tree (BiDi finds nodes by role and
+                    # name, not by description).
+                    self.assertEqual(driver.locate_accessible(role="alert"), [failure])
                 # The disabled button takes no keys: Tab passes it, and
                 # nothing is priced.
                 self.assertEqual(page.focused(), page.count)
@@ -901,24 +1129,17 @@ class CoreMissing(unittest.TestCase):
             button = next(n for n in ax_nodes(driver) if ax(n, "role") == "button")
             self.assertIsNone(ax(button, "description"))
             self.assertEqual([n for n in ax_nodes(driver) if ax(n, "role") == "alert"], [])
+        elif arguments.engine == "firefox":
+            self.assertEqual(driver.locate_accessible(role="alert"), [])
 
 
-def role(element):
-    """ELEMENT's role as the browser computes it; Firefox's WebDriver BiDi has
-    no command for that (its accessibility tree is read through AT-SPI), so
-    there the role the page gives it."""
-    return element.get_attribute("role") if arguments.engine == "firefox" else element.aria_role
-
-
-def before_the_page(driver, source):
-    """SOURCE runs in each page the browser opens from now on, before the
-    page's own scripts."""
-    if arguments.engine == "chromium":
-        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
-    elif arguments.engine == "firefox":
-        driver.add_preload_script(source)
-    else:
-        raise unittest.SkipTest(f"{arguments.engine} runs no script before a page's own through WebDriver")
+def accessible_as(element, role, name=None):
+    """Whether the browser computes ROLE (and NAME, if given) for ELEMENT:
+    WebDriver's computed role and name; Firefox's WebDriver BiDi has neither
+    command, but finds the nodes of a role and name."""
+    if arguments.engine == "firefox":
+        return element in element.driver.locate_accessible(role=role, **({"name": name} if name else {}))
+    return element.aria_role == role and (name is None or element.accessible_name == name)
 
 
 class PriceTold(unittest.TestCase):
@@ -933,20 +1154,23 @@ class PriceTold(unittest.TestCase):
     def press(self, page, *keys):
         ActionChains(page.driver).send_keys(*keys).perform()
 
-    def back(self, page):
-        ActionChains(page.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+    def to_the_button(self, page):
+        """The focus onto the button by keys, from the count: Tab to the
+        checked option, Tab to the button. (Shift+Tab through
+        WebKitWebDriver moves the focus nowhere.)"""
+        page.count.click()
+        self.press(page, Keys.TAB, Keys.TAB)
+        self.assertEqual(page.focused(), page.calculate)
 
     def test_only_a_new_price_is_in_the_status_region(self):
         if arguments.engine == "firefox":
             self.skipTest("Firefox's WebDriver BiDi gives a button no Space or Enter (see ErrorBox); "
                           "Firefox has ariaNotify, checked below")
-        driver = start_browser()
+        driver = start_browser(before="delete Element.prototype.ariaNotify;")
         self.addCleanup(driver.quit)
-        if arguments.engine != "webkit":
-            before_the_page(driver, "delete Element.prototype.ariaNotify;")
         page = Page(driver).open()
         self.assertIsNone(page.script("return document.getElementById('price').ariaNotify"))
-        self.assertEqual(role(page.find("#price-told")), "status")
+        self.assertTrue(accessible_as(page.find("#price-told"), "status"))
         if arguments.engine == "chromium":
             status = next(n for n in ax_nodes(driver) if ax(n, "role") == "status")
             self.assertEqual(ax_property(status, "live"), "polite")
@@ -956,15 +1180,16 @@ class PriceTold(unittest.TestCase):
         page.calculate.click()
         self.assertEqual((self.told(page), page.value(page.price)), ("2125,30 Olva", "2125,30"))
         # The next key empties it; the same price asked again is told again.
-        self.back(page)
+        self.press(page, Keys.TAB)
         self.assertEqual(self.told(page), "")
-        self.press(page, Keys.TAB, Keys.SPACE)
+        self.to_the_button(page)
+        self.press(page, Keys.SPACE)
         self.assertEqual(page.focused(), page.calculate)
         self.assertEqual(self.told(page), "2125,30 Olva")
         # Typing into the price box tells nothing as a price.
         self.press(page, Keys.TAB, "5")
         self.assertEqual((self.told(page), page.value(page.price)), ("", "5"))
-        self.back(page)
+        self.to_the_button(page)
         self.press(page, Keys.ENTER)
         self.assertEqual((self.told(page), page.value(page.price)), ("2125,30 Olva", "2125,30"))
         # Nothing is left to be told again as the error box closes.
@@ -976,12 +1201,11 @@ class PriceTold(unittest.TestCase):
         self.assertEqual(self.told(page), "")
 
     def test_ariaNotify_where_there_is_one_and_the_region_stays_empty(self):
-        driver = start_browser()
-        self.addCleanup(driver.quit)
         if arguments.engine == "webkit":
             self.skipTest("WebKit has no ariaNotify")
-        before_the_page(driver, """const notify = Element.prototype.ariaNotify;
+        driver = start_browser(before="""const notify = Element.prototype.ariaNotify;
             Element.prototype.ariaNotify = function (text) { (window.told ??= []).push([this.id, text]); return notify.call(this, text); };""")
+        self.addCleanup(driver.quit)
         page = Page(driver).open()
         page.ask("31", 8)
         self.assertEqual(page.value(page.price), "2125,30")
@@ -1076,7 +1300,12 @@ def main():
     arguments = parser.parse_args()
     # Selenium's manager must not look for drivers anywhere.
     os.environ["SE_OFFLINE"] = "true"
-    unittest.main(argv=[sys.argv[0], "-v", *arguments.tests])
+    result = unittest.main(argv=[sys.argv[0], "-v", *arguments.tests], exit=False).result
+    if not result.wasSuccessful():
+        # What the drivers and browsers printed often names the fault.
+        for driver in started:
+            print(f"--- what {type(driver).__name__} printed:\n{driver.said()}", file=sys.stderr)
+        sys.exit(1)
 
 
 if __name__ == "__main__":

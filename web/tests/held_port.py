@@ -45,10 +45,10 @@ def listening_port(pid):
 
 def start_held(argv, environment=None, started=None):
     """Starts ARGV, a driver given --port=0, and waits until it listens:
-    the process and its port. STARTED, if given, is a pattern the driver
-    prints once it serves, with the port as its group; else the port is read
-    from the kernel. What the driver prints goes to a file of its own, told
-    if it ends before it listens."""
+    the process, its port and the file of what it prints (and what the
+    browsers it starts print), told if it ends before it listens. STARTED, if
+    given, is a pattern the driver prints once it serves, with the port as its
+    group; else the port is read from the kernel."""
     for _ in range(TRIES):
         output = tempfile.TemporaryFile()
         process = subprocess.Popen([*argv, "--port=0"], stdout=output, stderr=subprocess.STDOUT, env=environment)
@@ -61,7 +61,7 @@ def start_held(argv, environment=None, started=None):
             else:
                 port = listening_port(process.pid)
             if port:
-                return process, port
+                return process, port, output
             if time.monotonic() > deadline:
                 process.kill()
                 raise RuntimeError(f"{argv[0]} did not listen within {WAIT_SECONDS} s")
@@ -69,11 +69,12 @@ def start_held(argv, environment=None, started=None):
         output.seek(0)
         said = output.read().decode(errors="replace")
         output.close()
-        # chromedriver listens on ::1 too, on the port the kernel gave it for
-        # 127.0.0.1, and ends when that one is taken there (any connection
-        # over ::1 may hold it as its own end): another port from the kernel
-        # is the way out, not a fault of the page.
-        if "IPv6 port not available" not in said:
+        # chromedriver listens on 127.0.0.1 and ::1 on one port, the one the
+        # kernel gave it for whichever it bound first, and ends when that
+        # port is taken for the other ("IPv6 port not available" or "IPv4
+        # port not available"; any connection may hold it as its own end):
+        # another port from the kernel is the way out, not a fault of the page.
+        if not re.search("IPv[46] port not available", said):
             break
     raise RuntimeError(f"{argv[0]} ended with status {process.returncode} before it listened:\n{said}")
 
@@ -84,7 +85,12 @@ class HeldPort:
     started = None
 
     def start(self):
-        self.process, self.port = start_held([self._path, *self.service_args], self.env, self.started)
+        self.process, self.port, self.output = start_held([self._path, *self.service_args], self.env, self.started)
+
+    def said(self):
+        """What the driver and its browser have printed so far."""
+        self.output.seek(0)
+        return self.output.read().decode(errors="replace")
 
     @property
     def service_url(self):

@@ -1,6 +1,6 @@
 """held_port against stand-in drivers: the port it reports is the one the
-driver serves on, a driver that lost its port on ::1 is started again on
-another, and any other early end is told with what the driver printed."""
+driver serves on, a driver that lost its port on ::1 or on 127.0.0.1 is
+started again on another, and any other early end is told with what the driver printed."""
 import re
 import socket
 import sys
@@ -40,12 +40,16 @@ class StartHeld(unittest.TestCase):
         # The stand-in ignores its last argument, the --port=0 start_held adds.
         return count, lambda: start_held(argv, started=STARTED if said else None)
 
+    # What chromedriver prints as it ends when the kernel's port for the
+    # family it bound first is taken for the other.
+    PORT_LOST = ["IPv6 port not available. Exiting...", "bind() failed: Address already in use (98)\nIPv4 port not available. Exiting..."]
+
     def test_serves_on_the_port_it_reports(self):
         for said in (True, False):
-            for failures in (0, 2):
-                with self.subTest(said=said, failures=failures):
-                    count, start = self.start(failures, "IPv6 port not available. Exiting...", said)
-                    process, port = start()
+            for failures, failure in ((0, ""), (2, self.PORT_LOST[0]), (2, self.PORT_LOST[1])):
+                with self.subTest(said=said, failures=failures, failure=failure):
+                    count, start = self.start(failures, failure, said)
+                    process, port, _ = start()
                     try:
                         socket.create_connection(("127.0.0.1", port), timeout=5).close()
                         self.assertEqual(count.read_text(), str(failures + 1))
@@ -56,7 +60,8 @@ class StartHeld(unittest.TestCase):
     def test_other_early_ends_are_told(self):
         cases = [
             ("a failure it cannot get past", 1, "bind() failed: Permission denied"),
-            ("the port lost on ::1 at every start", 99, "IPv6 port not available. Exiting..."),
+            ("the port lost on ::1 at every start", 99, self.PORT_LOST[0]),
+            ("the port lost on 127.0.0.1 at every start", 99, self.PORT_LOST[1]),
         ]
         for what, failures, failure in cases:
             with self.subTest(what):

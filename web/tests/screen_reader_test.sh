@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Uses the web page in Chromium with the Orca screen reader, keyboard only, as
-# a blind user would: Orca and speech-dispatcher with espeak-ng on a virtual
-# X11 desktop with a window manager and a session bus of its own, Chromium in
-# German with its accessibility on, opened on the page as an app. Real keys go
-# in through xdotool; what Orca says is read from its debug log, step by step.
-# Usage: screen_reader_test.sh SITE_FOLDER
+# Uses the web page in a browser with the Orca screen reader, keyboard only,
+# as a blind user would: Orca and speech-dispatcher with espeak-ng on a
+# virtual X11 desktop with a window manager and a session bus of its own,
+# the browser (Chromium, Firefox ESR or WebKitGTK's MiniBrowser) in German
+# with its accessibility on. Real keys go in through xdotool; what Orca says
+# is read from its debug log, step by step.
+# Usage: screen_reader_test.sh chromium|firefox|webkit SITE_FOLDER
 set -euo pipefail
-site=$1
+engine=$1
+site=$2
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/page_browser.sh"
+browser=$(browser_programs "$engine") || { echo "FAIL: no engine '$engine'" >&2; exit 1; }
 
 for tool in dbus-run-session dbus-update-activation-environment orca speech-dispatcher \
     /usr/lib/speech-dispatcher-modules/sd_espeak-ng /usr/libexec/at-spi-bus-launcher script flock pgrep Xvfb openbox \
-    wmctrl xdotool chromium python3; do
+    wmctrl xdotool "$browser" python3; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing" >&2; exit 1; }
 done
 [[ -f $site/index.html ]] || { echo "FAIL: no page in $site" >&2; exit 1; }
@@ -28,12 +32,12 @@ start_window_manager
 # The utterances so far, without a full stop at the end: Orca 48 ends the
 # same utterance with one in one run and without in another.
 speech() { orca_speech | sed 's/\.$//'; }
-# Chromium's own output is long and mostly about the system bus it lacks:
+# A browser's own output is long and mostly about the system bus it lacks:
 # a failure shows its end only.
 fail() {
     echo "FAIL: $*" >&2
     speech | sed 's/^/orca: /' >&2
-    grep -v 'dbus' "$work/chromium.log" | tail -n 20 | sed 's/^/chromium: /' >&2
+    grep -v 'dbus' "$work/browser.log" | tail -n 20 | sed "s/^/$engine: /" >&2
     exit 1
 }
 start_orca "Bildschirmleser an"
@@ -58,88 +62,145 @@ pids+=($!)
 await test -s "$work/address"
 address=$(head -n 1 "$work/address")
 
-# Chromium on the display, not headless (which tells AT-SPI nothing), its
-# accessibility on from the start, with a fresh profile in German: the page
-# takes its decimal separator from the browser's first language, which is
-# the profile's, not the locale's, where Chromium has no German of its own
-# (chromium-l10n). No name resolves but 127.0.0.1's; --test-type keeps out
-# the bar that warns of that flag, which would be a stop for Tab. As an app
-# the window is the page alone, and the focus lands in it.
-profile=$work/chromium
-mkdir -p "$profile/Default"
-echo '{"intl": {"accept_languages": "de-DE,de"}}' >"$profile/Default/Preferences"
-start_chromium() {
-    chromium --no-sandbox --test-type --no-first-run --no-default-browser-check --user-data-dir="$profile" \
-        --lang=de-DE --force-renderer-accessibility --password-store=basic --disable-gpu \
-        --disable-background-networking --disable-component-update --disable-sync \
-        --host-resolver-rules="MAP * ~NOTFOUND, EXCLUDE 127.0.0.1" \
-        --window-position=0,0 --window-size=1000,740 --app="$address" >"$work/chromium.log" 2>&1 &
-    pids+=($!)
-}
-
 captions=("1 Woche (1 Ziehung)" "2 Wochen (2 Ziehungen)" "4 Wochen (4 Ziehungen)" "2 Monate (9 Ziehungen)"
     "3 Monate (14 Ziehungen)" "4 Monate (19 Ziehungen)" "5 Monate (23 Ziehungen)" "6 Monate (28 Ziehungen)")
-step start "Anzahl der Tipps: Eingabefeld 1 ausgewählt" start_chromium
+release=$(orca --version 2>/dev/null | grep -oE '[0-9]+' | head -n 1)
+# What differs by Orca's release and the engine, as measured; docs/web.md
+# has the table, and says whose it is where something is not told.
+# Orca 43 calls a button "Druckknopf", 48 "Knopf"; 43 says an option's
+# caption and its state apart, 48 in one.
+if ((release < 48)); then button=Druckknopf; else button=Knopf; fi
+option() {
+    if ((release < 48)); then printf '%s\n' "$1" "$2 Radioknopf"; else echo "$1 $2 Radioknopf"; fi
+}
+# Orca 43 has no web mode for WebKitGTK's own AT-SPI (it came after it):
+# the keys reach the page as they would in the window, so Down checks the
+# next option, and the count's value is not read as it takes the focus.
+# Everywhere else Orca leaves focus mode for browse mode on an option: Down
+# moves its caret and the focus to the next option, unchecked, and Space
+# checks it.
+if [[ $engine-$release == webkit-43 ]]; then
+    down_state="ausgewählt"
+    space_on_option=Leerzeichen
+    count() { echo "Anzahl der Tipps: Eingabefeld ausgewählt"; }
+else
+    down_state="nicht ausgewählt"
+    space_on_option=ausgewählt
+    count() { echo "Anzahl der Tipps: Eingabefeld $1 ausgewählt"; }
+fi
+# The price after the button: through ariaNotify, which Orca 43 does not
+# hear from Firefox (an AT-SPI announcement, newer than Orca 43), or through
+# the page's status region where there is none (WebKit), whose new text
+# WebKitGTK reports with no event Orca reads.
+price_told=true
+[[ $engine != webkit && $engine-$release != firefox-43 ]] || price_told=false
+# The error box's message: Chromium has Orca tell it as the alert comes;
+# Firefox gives it with the box's title as the focus lands on OK (Orca 48);
+# WebKitGTK reports the focus on OK before the box is in its tree, and Orca
+# hears OK alone, as does Orca 43 from Firefox.
+message_told=true
+[[ $engine != webkit && $engine-$release != firefox-43 ]] || message_told=false
+# As the box closes, Orca 43 does not tell Chromium's button.
+button_after_box=true
+[[ $engine-$release != chromium-43 ]] || button_after_box=false
+
+# A step that ends with Orca telling nothing but the key ends once it has
+# echoed the key and settled.
+step start "$(count 1)" start_browser "$engine" "$address"
 step "type 31" "1" typed 31
-# On an option Orca leaves focus mode for browse mode: the arrow keys move its
-# caret from option to option, which each takes the focus; Space checks one.
-step "Tab into the options" "${captions[0]} ausgewählt Radioknopf" keys Tab
+step "Tab into the options" "$(option "${captions[0]}" ausgewählt | tail -n 1)" keys Tab
 for k in 2 3 4 5 6 7 8; do
-    step "Down to option $k" "${captions[k - 1]} nicht ausgewählt Radioknopf" keys Down
+    step "Down to option $k" "$(option "${captions[k - 1]}" "$down_state" | tail -n 1)" keys Down
 done
-step "Space checks option 8" "ausgewählt" keys space
-step "Tab to the button" "Preis errechnen Knopf" keys Tab
-step Space "2125,30 Olva" keys space
+step "Space on option 8" "$space_on_option" keys space
+step "Tab to the button" "Preis errechnen $button" keys Tab
+if $price_told; then
+    step Space "2125,30 Olva" keys space
+else
+    step Space "Leerzeichen" keys space
+fi
 step "Tab to the price" "Preis in Olva Eingabefeld 2125,30 ausgewählt" keys Tab
 # What is typed there is echoed, and nothing more is told.
 step "type 5 into the price" "5" typed 5
-step "Shift+Tab back to the button" "Preis errechnen Knopf" keys shift+Tab
-step "Shift+Tab back into the options" "${captions[7]} ausgewählt Radioknopf" keys shift+Tab
-step "Shift+Tab back to the count" "Anzahl der Tipps: Eingabefeld 31 ausgewählt" keys shift+Tab
+step "Shift+Tab back to the button" "Preis errechnen $button" keys shift+Tab
+step "Shift+Tab back into the options" "$(option "${captions[7]}" ausgewählt | tail -n 1)" keys shift+Tab
+step "Shift+Tab back to the count" "$(count 31)" keys shift+Tab
 step "type abc" "c" typed abc
-step "Tab, Tab to the button" "Preis errechnen Knopf" keys Tab Tab
-step "Space for the error" "OK Knopf" keys space
-step "Escape closes the error box" "Preis errechnen Knopf" keys Escape
+step "Tab, Tab to the button" "Preis errechnen $button" keys Tab Tab
+# The keys that close the error box, and how Orca echoes them. In Chromium
+# Escape alone closes it: Orca reads the box once more as the alert comes
+# into the page and puts its browse mode's caret on the title, and Chromium
+# moves the focus from OK to the page, where Enter and Space do nothing.
+closes=(Escape Return space)
+echoes=(Escape Enter Leerzeichen)
+[[ $engine != chromium ]] || { closes=(Escape); echoes=(Escape); }
+for k in "${!closes[@]}"; do
+    step "Space for error box $k" "OK $button" keys space
+    if $button_after_box; then
+        step "${closes[k]} closes error box $k" "Preis errechnen $button" keys "${closes[k]}"
+    else
+        step "${closes[k]} closes error box $k" "${echoes[k]}" keys "${closes[k]}"
+    fi
+done
 
 stop_orca
 
-# The window once, by the page's title; where Orca finds it before Chromium
-# has read the title (seen on 2 busy cores), by the page's address or by no
-# name. The count by its label, with its value selected.
-expect_once start "Rahmen"
-expect start 1 "Anzahl der Tipps: Eingabefeld 1 ausgewählt"
+# The window once, by the page's title; where Orca finds it before the
+# browser has read the title (seen on 2 busy cores), by the page's address,
+# the browser's name or by no name. MiniBrowser's window has its own name
+# before the page is there, and Orca 43 tells the page's title as its new
+# name, alone. The count by its label, with its value selected.
+n=$(said start | grep -vxF "WebKitGTK MiniBrowser Rahmen" | grep -cE "Rahmen$|^Lottopreis$" || true)
+((n == 1)) || fail "start: Orca named the window $n times; it said: $(said start | paste -sd'|')"
+expect start 1 "$(count 1)"
 expect "type 31" 1 "3"
 expect "type 31" 1 "1"
-# The group's name once, as the focus enters it, and not with every option.
+# The group's name once, as the focus enters it, and not with every option;
+# each Down reaches the next option.
 expect "Tab into the options" 1 "Gültigkeitsdauer Panel"
 expect_once "Tab into the options" "Gültigkeitsdauer"
-expect "Tab into the options" 1 "${captions[0]} ausgewählt Radioknopf"
+while read -r words; do expect "Tab into the options" 1 "$words"; done < <(option "${captions[0]}" ausgewählt)
 for k in 2 3 4 5 6 7 8; do
-    expect "Down to option $k" 1 "${captions[k - 1]} nicht ausgewählt Radioknopf"
-    expect_none "Down to option $k" "Gültigkeitsdauer"
+    while read -r words; do
+        expect "Down to option $k" 1 "$words"
+    done < <(option "${captions[k - 1]}" "$down_state")
+    expect_none "Down to option $k" "Gültigkeitsdauer|${captions[k - 2]//[()]/.}"
 done
-expect "Tab to the button" 1 "Preis errechnen Knopf"
-# The price is told as it appears, with the page's decimal separator, and the
-# focus stays on the button; the price of the option checked by Space.
-expect Space 1 "2125,30 Olva"
+expect "Tab to the button" 1 "Preis errechnen $button"
+# The price is told once as it appears, with the page's decimal separator,
+# and the focus stays on the button; the price of the eighth option.
+if $price_told; then
+    expect Space 1 "2125,30 Olva"
+else
+    expect_none Space "Olva"
+fi
 expect_none Space "Knopf"
 expect "Tab to the price" 1 "Preis in Olva Eingabefeld 2125,30 ausgewählt"
 expect_none "type 5 into the price" "Olva"
 expect_once "Shift+Tab back into the options" "Gültigkeitsdauer"
-expect "Shift+Tab back to the count" 1 "Anzahl der Tipps: Eingabefeld 31 ausgewählt"
-# The error box: an alert with its title and message, the focus on OK; no
-# price is told.
-expect "Space for the error" 1 "Alarm Lottopreis"
-expect "Space for the error" 1 "OK Knopf"
-said "Space for the error" | grep -xF "'abc' is not a valid floating point value" >/dev/null ||
-    fail "Space for the error: Orca did not read the message; it said: $(said "Space for the error" | paste -sd'|')"
-expect_none "Space for the error" "Olva"
-# Closed, the box gives the focus back to the button, and the price box's
-# text is not told again.
-expect "Escape closes the error box" 1 "Preis errechnen Knopf"
-expect_none "Escape closes the error box" "Olva|^5$"
+expect "Shift+Tab back to the count" 1 "$(count 31)"
+# Each time the error box opens: its title and message, the focus on OK
+# (Orca 43 reads Chromium's box three times: as an alert, as the focus lands
+# and by its heading); no price is told. Closed by Escape, Enter or OK, it
+# gives the focus back to the button, and the price box's text is not told
+# again.
+for k in "${!closes[@]}"; do
+    said "Space for error box $k" | grep -xF "OK $button" >/dev/null ||
+        fail "Space for error box $k: Orca did not tell OK; it said: $(said "Space for error box $k" | paste -sd'|')"
+    if $message_told; then
+        said "Space for error box $k" | grep -E "^(Alarm )?Lottopreis" >/dev/null ||
+            fail "Space for error box $k: Orca did not read the box's title; it said: $(said "Space for error box $k" | paste -sd'|')"
+        said "Space for error box $k" | grep -E "(^| )'abc' is not a valid floating point value$" >/dev/null ||
+            fail "Space for error box $k: Orca did not read the message; it said: $(said "Space for error box $k" | paste -sd'|')"
+    else
+        expect_none "Space for error box $k" "valid"
+    fi
+    expect_none "Space for error box $k" "Olva"
+    if $button_after_box; then expect "${closes[k]} closes error box $k" 1 "Preis errechnen $button"; fi
+    expect_none "${closes[k]} closes error box $k" "Olva|^5$"
+done
 
 for k in "${!names[@]}"; do
     echo "${names[k]}: $(said "${names[k]}" | paste -sd'|')"
 done
-echo "Orca $(orca --version 2>/dev/null | grep -oE '[0-9.]+' | head -n 1) with Chromium: screen reader test passed"
+echo "Orca $release with $engine: screen reader test passed"
