@@ -22,7 +22,7 @@ rpm2cpio "${rpm[0]}" >"$work/package.cpio"
 zcat "$work/deb/usr/share/doc/lottopreis/changelog.Debian.gz" >"$work/changelog.Debian"
 dpkg-parsechangelog -l "$work/changelog.Debian" --all --format rfc822 >"$work/debian.txt"
 # One record a changelog entry: time, name line, text.
-rpm -qp --qf $'[%{CHANGELOGTIME}\x1f%{CHANGELOGNAME}\x1f%{CHANGELOGTEXT}\x1e]' "${rpm[0]}" >"$work/rpm.txt" 2>/dev/null
+rpm -qp --qf $'[%{CHANGELOGTIME}\x1f%{CHANGELOGNAME}\x1f%{CHANGELOGTEXT}\x1e]' "${rpm[0]}" >"$work/rpm.txt"
 
 python3 - "$source_dir/CHANGELOG.md" "$version" "$work" "$(dpkg-deb -f "${deb[0]}" Version)" \
     "$(rpm -qp --qf '%{VERSION}-%{RELEASE}' "${rpm[0]}" 2>/dev/null)" <<'PY'

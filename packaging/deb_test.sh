@@ -52,7 +52,7 @@ dpkg-deb -x "${deb[0]}" "$work/root"
 doc=$work/root/usr/share/doc/lottopreis
 # The copyright file's licence paragraph is the program's licence word for
 # word, without its title and copyright line.
-head -n1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+[[ $(head -n1 "$doc/copyright") == 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ]] ||
     fail "the copyright file is not machine-readable"
 grep -qx 'Copyright: 2026 Valdrop' "$doc/copyright" || fail "the copyright file names another holder"
 awk '/^License: Expat$/ { paragraph++; next } paragraph == 2' "$doc/copyright" | sed 's/^ //; s/^\.$//' >"$work/license.txt"

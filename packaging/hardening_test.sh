@@ -41,7 +41,8 @@ done
 
 make_package DEB "$build"
 dpkg-deb -x "$work"/lottopreis_"$version"_*.deb "$work/root"
-# hardening-check's findings, "Name: value", however it indents them.
+# hardening-check's findings, "Name: value", however it indents them. It
+# exits 1 where a check fails, which the test reads from the findings.
 findings() { hardening-check "$1" | sed -E 's/^[[:space:]]+//' || true; }
 findings "$work/root/usr/bin/lottopreis" >"$work/check.txt"
 cat "$work/check.txt"
@@ -51,7 +52,7 @@ for line in "Position Independent Executable: yes" "Stack protected: yes" "Read-
 done
 echo 'int main() { return 0; }' >"$work/one-line.cpp"
 "$compiler" -O2 -fcf-protection "$work/one-line.cpp" -o "$work/one-line" || fail "$compiler cannot build a program of one line"
-if findings "$work/one-line" | grep -q '^Control flow integrity: yes'; then
+if grep -q '^Control flow integrity: yes' <<<"$(findings "$work/one-line")"; then
     grep -q '^Control flow integrity: yes' "$work/check.txt" ||
         fail "hardening-check finds no control flow protection, which a program of one line has"
 else

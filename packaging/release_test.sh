@@ -13,11 +13,9 @@
 # Usage: release_test.sh   (as root, after tools/test's builds)
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
-host=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-case $host in
-bookworm) other=trixie ;;
-*) other=bookworm ;;
-esac
+source "$source/tools/lib/common.sh"
+host=$host_release
+other=$(other_release) || exit 1
 version=$(sed -n 's/^project(lottopreis VERSION \([0-9][0-9.]*\) .*/\1/p' "$source/CMakeLists.txt")
 newer=${version%.*}.$((${version##*.} + 1))
 work=$(mktemp -d)
@@ -213,7 +211,7 @@ release "${openpgp[@]}" "${pkcs12[@]}" "$download" >"$work/out.txt" 2>&1 || { ca
 grep -q "^Windows packages: signing with LOTTOPREIS_SIGN_PKCS12" "$work/out.txt" || fail "the run did not say it signs"
 signed=$work/signed
 mv "$clone/build/release-$version" "$signed"
-release "${openpgp[@]}" "${pkcs12[@]}" "$download" >/dev/null 2>&1 || fail "tools/release with PKCS#12, again"
+release "${openpgp[@]}" "${pkcs12[@]}" "$download" >"$work/out.txt" 2>&1 || { cat "$work/out.txt" >&2; fail "tools/release with PKCS#12, again"; }
 cmp -s "$signed/SHA256SUMS" "$clone/build/release-$version/SHA256SUMS" ||
     fail "two signed releases of one commit differ: $(diff "$signed/SHA256SUMS" "$clone/build/release-$version/SHA256SUMS" | head -n 4)"
 rm -rf "$clone/build/release-$version"

@@ -16,6 +16,7 @@ program=$4
 read -r -a targets <<<"$5"
 read -r -a generators <<<"$6"
 source "$(dirname "$0")/../tools/package-checks.sh"
+source "$(dirname "$0")/../tools/lib/common.sh"
 # Both builds take their date from the source, as a rebuilder's would.
 unset SOURCE_DATE_EPOCH
 
@@ -50,7 +51,7 @@ mkdir "$work/first" "$work/second"
 # The clone's, under a group-writable umask, fourteen hours east of UTC and
 # in German.
 locale=C.UTF-8
-locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && locale=de_DE.UTF-8
+! grep -qi '^de_DE\.utf-\?8$' <<<"$(locale -a)" || locale=de_DE.UTF-8
 second() {
     "$@" >>"$work/second.log" 2>&1 || { tail -n 40 "$work/second.log" >&2; fail "$* in $clone"; }
 }
@@ -68,11 +69,7 @@ second() {
 # Byte for byte; diffoscope says where and how two files differ.
 differ=false
 compare() {
-    if ! cmp -s "$1" "$2"; then
-        echo "DIFFERENT: $3" >&2
-        diffoscope --text - --no-progress "$1" "$2" >&2 || true
-        differ=true
-    fi
+    compare_files "$@" >&2 || differ=true
 }
 compare "$build/$program" "$clone/build/$preset/$program" "$program"
 # CPack's External generator puts its description of the staged files, which

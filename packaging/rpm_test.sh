@@ -12,18 +12,19 @@ config=$5
 source "$(dirname "$0")/../tools/package-checks.sh"
 
 make_package RPM "$build"
-rpm=("$work"/lottopreis-"$version"-1.*.rpm)
-rpm=${rpm[0]}
+rpms=("$work"/lottopreis-"$version"-1.*.rpm)
+rpm=${rpms[0]}
 [[ -f $rpm ]] || fail "no package lottopreis-$version-1.<arch>.rpm"
 
-# Nothing but the signature, which whoever publishes the package adds.
+# Nothing but the signature, which whoever publishes the package adds;
+# rpmlint exits 1 for it, and that it ran at all is checked next.
 rpmlint -c "$config" "$rpm" >"$work/rpmlint.txt" 2>&1 || true
 grep -q '^ *1 packages and 0 specfiles checked' "$work/rpmlint.txt" || { cat "$work/rpmlint.txt" >&2; fail "rpmlint did not run"; }
 found=$(grep -E '^[^ ]+: [EW]: ' "$work/rpmlint.txt" || true)
 [[ $found == "lottopreis.$(rpm -qp --qf '%{ARCH}' "$rpm"): E: no-signature" ]] ||
     fail "rpmlint finds more than the missing signature:"$'\n'"$found"
 
-query() { rpm -qp "$@" "$rpm" 2>/dev/null; }
+query() { rpm -qp "$@" "$rpm"; }
 # Its own files and folders only: the icon theme's, the manual's and the
 # desktop's folders belong to other packages. rpm adds the build-id links.
 owned=$(query --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' | grep -v ' /usr/lib/\.build-id\(/\|$\)' | awk '{print substr($1, 1, 1) " " $2}')

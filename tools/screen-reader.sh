@@ -6,6 +6,7 @@
 # and writes what it said to $work/speech.txt. Each test keeps its own step,
 # which records in names and starts the steps and the utterances before each,
 # for said and the expect functions.
+# shellcheck disable=SC2154 # work, names and starts are the sourcing test's
 
 # Orca runs once per user and will not start beside another. Tests take
 # turns; Orca holds the lock it inherits until it has ended.

@@ -36,7 +36,8 @@ if [[ ! -s $work/display ]]; then
     cat "$work/xvfb.log" >&2
     exit 1
 fi
-export DISPLAY=":$(head -n 1 "$work/display")"
+display=$(head -n 1 "$work/display")
+export DISPLAY=":$display"
 
 # Ends the script with a message and the program's output, and Xvfb's if it
 # has ended.

@@ -92,6 +92,7 @@ if [[ -n $screenshot ]]; then
     extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ' ')
     IFS=, read -r left right top bottom <<<"$extents"
     eval "$(window_geometry "$window")"
+    # shellcheck disable=SC2154 # w, h, x and y come from window_geometry, through eval
     import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
         +repage -strip "$screenshot"
 fi

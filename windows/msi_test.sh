@@ -63,11 +63,11 @@ expect_entry() {
 }
 # Every registry key and value below Software that names the program or its maker.
 our_keys() {
-    local export
+    local exported=$work/registry.reg
     for root in 'HKEY_LOCAL_MACHINE\Software' 'HKEY_CURRENT_USER\Software'; do
-        export=$work/registry.reg
-        wine regedit /E "$(winepath -w "$export")" "$root" >/dev/null 2>&1 || fail "regedit could not export $root"
-        iconv -f UTF-16LE -t UTF-8 "$export" | tr -d '\r' | grep -iE 'lottopreis|valdrop' || true
+        wine regedit /E "$(winepath -w "$exported")" "$root" >/dev/null 2>&1 || fail "regedit could not export $root"
+        # None is no error: the caller checks what is left.
+        iconv -f UTF-16LE -t UTF-8 "$exported" | tr -d '\r' | grep -iE 'lottopreis|valdrop' || true
     done
 }
 

@@ -13,8 +13,8 @@ make_package ZIP "$build"
 zips=("$work"/Lottopreis-*-win64.zip)
 [[ -f ${zips[0]} ]] || fail "cpack made no Lottopreis-<version>-win64.zip"
 unzip -q "${zips[0]}" -d "$work/zip"
-root=("$work"/zip/*/)
-root=${root[0]}
+roots=("$work"/zip/*/)
+root=${roots[0]}
 
 # file, then phrases it holds
 while IFS='|' read -r name phrases; do

@@ -1,6 +1,7 @@
 # Sourced, after tools/virtual-display.sh, by the tests that drive the
 # installed Windows program under Wine on the virtual desktop, as a user
 # would: finds its window, types and clicks, reads its price box.
+# shellcheck disable=SC2154 # work is the sourcing test's scratch folder
 
 export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEPATH

@@ -9,7 +9,8 @@
 # Usage: sign-relay.sh COMMAND...   (its output is the command's)
 set -euo pipefail
 source=$(cd "$(dirname "$0")/.." && pwd)
-tree=${XDG_CACHE_HOME:-$HOME/.cache}/lottopreis/debian-trixie
+source "$source/tools/lib/common.sh"
+tree=$(tree_folder trixie)
 if [[ ! -d $tree/root ]]; then
     echo "Failed: no Debian 13 tree in $tree; tools/test makes it" >&2
     exit 1

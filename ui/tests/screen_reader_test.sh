@@ -85,7 +85,7 @@ click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 # Orca 48 names it alone, Orca 51 a list (see Accessibility.cpp).
 orca_version=$(orca --version 2>/dev/null | grep -oE '[0-9]+' | head -n 1)
 if ((orca_version >= 51)); then
-    stop= push_button=Knopf group="Gültigkeitsdauer Liste"
+    stop='' push_button=Knopf group="Gültigkeitsdauer Liste"
 elif ((orca_version >= 48)); then
     stop=. push_button=Knopf group=Gültigkeitsdauer
 else

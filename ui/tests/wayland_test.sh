@@ -37,6 +37,7 @@ EOF
 # Weston's XWayland listens in /tmp/.X11-unix, which weston does not make:
 # X servers make it where it is missing, as the system does at start, with
 # the same mode (anyone may add a socket, only its owner remove it).
+# shellcheck disable=SC2174 # /tmp is there: the mode is for the one folder made
 mkdir -p -m 1777 /tmp/.X11-unix
 # --debug lets a client take screenshots; --idle-time=0 keeps the screen on.
 weston --backend=headless-backend.so --use-pixman --width=1024 --height=768 --socket="$WAYLAND_DISPLAY" \

@@ -4,6 +4,7 @@
 # Firefox ESR or WebKitGTK's MiniBrowser on the display, in German, with its
 # accessibility on, a fresh profile, and no host reachable but 127.0.0.1. Its
 # output goes to $work/browser.log.
+# shellcheck disable=SC2154 # work is the sourcing test's scratch folder
 
 browser_programs() {
     case $1 in
