@@ -12,7 +12,10 @@
 # turns; Orca holds the lock it inherits until it has ended.
 exec 9>"${TMPDIR:-/tmp}/lottopreis-orca-$(id -u).lock"
 flock --timeout 120 9 || { echo "FAIL: another screen-reader test did not end" >&2; exit 1; }
-if pgrep -u "$(id -u)" -x orca >/dev/null; then
+# An Orca that has ended but is not yet reaped is not running: where the
+# first process reaps slowly (some containers' and VMs' do), the last test's
+# stays a zombie for seconds.
+if pgrep -u "$(id -u)" -x orca --runstates R,S,D,T,t,I >/dev/null; then
     echo "FAIL: an Orca of this user is running; Orca runs once per user" >&2
     exit 1
 fi

@@ -88,6 +88,14 @@ else
     space_on_option=ausgewählt
     count() { echo "Anzahl der Tipps: Eingabefeld $1 ausgewählt"; }
 fi
+# As the page opens, Orca 43 makes its WebKitGTK script on the first event
+# from the page, the count's focus, and the count's caret and selection
+# events that come in meanwhile are handled before it (its log:
+# text-caret-moved dequeued before state-changed:focused). In about one run
+# of three Orca then reads the selection alone, "1" "ausgewählt", and
+# nothing for the focus, which it already has: the step ends on either.
+opened=$(count 1)
+[[ $engine-$release != webkit-43 ]] || opened+=$'\nausgewählt'
 # The price after the button: through ariaNotify, which Orca 43 does not
 # hear from Firefox (an AT-SPI announcement, newer than Orca 43), or through
 # the page's status region where there is none (WebKit), whose new text
@@ -106,7 +114,7 @@ button_after_box=true
 
 # A step that ends with Orca telling nothing but the key ends once it has
 # echoed the key and settled.
-step start "$(count 1)" start_browser "$engine" "$address"
+step start "$opened" start_browser "$engine" "$address"
 step "type 31" "1" typed 31
 step "Tab into the options" "$(option "${captions[0]}" ausgewählt | tail -n 1)" keys Tab
 for k in 2 3 4 5 6 7 8; do
@@ -152,7 +160,12 @@ stop_orca
 # name, alone. The count by its label, with its value selected.
 n=$(said start | grep -vxF "WebKitGTK MiniBrowser Rahmen" | grep -cE "Rahmen$|^Lottopreis$" || true)
 ((n == 1)) || fail "start: Orca named the window $n times; it said: $(said start | paste -sd'|')"
-expect start 1 "$(count 1)"
+if [[ $engine-$release == webkit-43 ]] && ! said start | grep -xF -- "$(count 1)" >/dev/null; then
+    [[ $(said start | tail -n 2 | paste -sd'|') == "1|ausgewählt" ]] ||
+        fail "start: Orca told neither the count nor its selection; it said: $(said start | paste -sd'|')"
+else
+    expect start 1 "$(count 1)"
+fi
 expect "type 31" 1 "3"
 expect "type 31" 1 "1"
 # The group's name once, as the focus enters it, and not with every option;
