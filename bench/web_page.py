@@ -16,11 +16,9 @@ import functools
 import gzip
 import hashlib
 import http.server
-import os
 import re
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import threading
@@ -32,10 +30,10 @@ from selenium import webdriver
 WEB = Path(__file__).resolve().parent.parent / "web"
 sys.path[:0] = [str(WEB), str(WEB / "tests")]
 import bidi_firefox  # noqa: E402
+import minibrowser  # noqa: E402
 import serve  # noqa: E402
-from held_port import ChromeDriver, WebKitWebDriver  # noqa: E402
+from held_port import ChromeDriver  # noqa: E402
 
-MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
 ENGINES = ("chromium", "firefox", "webkit")
 WAIT_SECONDS = 20
 
@@ -175,19 +173,6 @@ class Server:
         self.http.server_close()
 
 
-def start_display():
-    """Xvfb for WebKitGTK, which has no headless mode: its name, given once
-    it is ready."""
-    read, write = os.pipe()
-    display = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-        pass_fds=[write], stderr=subprocess.DEVNULL,
-    )
-    os.close(write)
-    with os.fdopen(read) as named:
-        return display, ":" + named.readline().strip()
-
-
 def start_chromium():
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
@@ -206,18 +191,6 @@ def start_chromium():
         options.add_argument(switch)
     options.add_experimental_option("prefs", {"intl.accept_languages": "de-DE"})
     return webdriver.Chrome(service=ChromeDriver("/usr/bin/chromedriver"), options=options)
-
-
-def start_webkit(display):
-    options = webdriver.WebKitGTKOptions()
-    options.binary_location = MINIBROWSER
-    options.add_argument("--automation")
-    environment = dict(os.environ, DISPLAY=display, LANG="de_DE.UTF-8")
-    environment.pop("LANGUAGE", None)
-    environment.pop("LC_ALL", None)
-    driver = webdriver.WebKitGTK(options=options, service=WebKitWebDriver("/usr/bin/WebKitWebDriver", env=environment))
-    driver.set_window_rect(x=0, y=0, width=1280, height=900)
-    return driver
 
 
 def engine_name(engine, driver):
@@ -315,8 +288,8 @@ def main():
                     # WebKitGTK has no such setting.
                     drivers[engine] = bidi_firefox.Firefox("de-DE", {"privacy.reduceTimerPrecision": False})
                 else:
-                    display, name = start_display()
-                    drivers[engine] = start_webkit(name)
+                    display, name = minibrowser.start_display()
+                    drivers[engine] = minibrowser.start(name, "de-DE")
             visits = {engine: {"core": [], "stub": []} for engine in engines}
             for engine, driver in drivers.items():
                 # Each engine's own first-use costs.

@@ -44,13 +44,13 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 import bidi_firefox
-from held_port import ChromeDriver, WebKitWebDriver
+import minibrowser
+from held_port import ChromeDriver
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
-WEBKITWEBDRIVER = "/usr/bin/WebKitWebDriver"
-MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
-PROGRAMS = {"chromium": (CHROMIUM, CHROMEDRIVER), "webkit": (WEBKITWEBDRIVER, MINIBROWSER), "firefox": (bidi_firefox.FIREFOX,)}
+PROGRAMS = {"chromium": (CHROMIUM, CHROMEDRIVER), "webkit": (minibrowser.WEBKITWEBDRIVER, minibrowser.MINIBROWSER),
+            "firefox": (bidi_firefox.FIREFOX,)}
 WAIT_SECONDS = 20
 # Short of the 120 s CTest gives each class.
 GIVE_UP_SECONDS = 110
@@ -145,13 +145,14 @@ def framed(width, height, sandbox=None):
 
 
 def setUpModule():
-    global server, base_url, display_name, scratch
+    global server, base_url, display, display_name, scratch
     scratch = tempfile.TemporaryDirectory()
     for program in PROGRAMS[arguments.engine]:
         if not os.access(program, os.X_OK):
             raise RuntimeError(f"{program} is missing")
     if arguments.engine == "webkit":
-        display_name = start_display()
+        # WebKitGTK has no headless mode.
+        display, display_name = minibrowser.start_display()
     server, base_url = start_server()
 
 
@@ -168,20 +169,6 @@ def stop_server():
     if server.poll() is None:
         server.terminate()
         server.wait(timeout=WAIT_SECONDS)
-
-
-def start_display():
-    """Xvfb for the engines that need a display to draw on (WebKitGTK has no
-    headless mode): its number, which it names once it is ready."""
-    global display
-    read, write = os.pipe()
-    display = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-        pass_fds=[write], stderr=subprocess.DEVNULL,
-    )
-    os.close(write)
-    with os.fdopen(read) as named:
-        return ":" + named.readline().strip()
 
 
 # The drivers and browsers started, whose output a failed run tells.
@@ -220,28 +207,18 @@ def start_browser(language="de-DE", dark=False, before=None, proxy=None):
 
 
 def start_webkit(language, dark, before, proxy):
-    """WebKitGTK's MiniBrowser through WebKitWebDriver, on the run's display.
-    WebKitGTK takes its language from the environment (LANG). Every host but
+    """WebKitGTK's MiniBrowser, on the run's display. Every host but
     127.0.0.1 through PROXY, by default the test's server: the maker's page
-    is its "not found"."""
-    options = webdriver.WebKitGTKOptions()
-    options.binary_location = MINIBROWSER
-    options.add_argument("--automation")
-    options.add_argument(f"--proxy=http://127.0.0.1:{proxy}")
-    options.add_argument("--ignore-host=127.0.0.1")
+    is its "not found". (The set-up makes the locales en_US and ar_EG, from
+    which WebKitGTK takes its language.)"""
+    arguments = [f"--proxy=http://127.0.0.1:{proxy}", "--ignore-host=127.0.0.1"]
     if dark:
-        options.add_argument("--dark-mode")
+        arguments.append("--dark-mode")
     if before:
         script = Path(scratch.name) / f"before-{len(started)}.js"
         script.write_text(before, encoding="utf-8")
-        options.add_argument(f"--user-script-at-start={script}")
-    # WebKitGTK's language is LANG's, where that locale is there (else it
-    # takes en-US; the set-up makes en_US and ar_EG), and nothing of LANGUAGE.
-    environment = dict(os.environ, DISPLAY=display_name, LANG=language.replace("-", "_") + ".UTF-8")
-    environment.pop("LANGUAGE", None)
-    environment.pop("LC_ALL", None)
-    driver = webdriver.WebKitGTK(options=options, service=WebKitWebDriver(WEBKITWEBDRIVER, env=environment))
-    driver.set_window_rect(x=0, y=0, width=1280, height=900)
+        arguments.append(f"--user-script-at-start={script}")
+    driver = minibrowser.start(display_name, language, arguments)
     driver.set_page_load_timeout(WAIT_SECONDS)
     driver.set_script_timeout(WAIT_SECONDS)
     return driver

@@ -1,6 +1,7 @@
 # Sourced by the page's tests that read it over AT-SPI (screen_reader_test.sh,
-# atspi_tree_test.sh), after tools/virtual-display.sh and within their own
-# session bus: start_browser ENGINE ADDRESS opens the page in Chromium,
+# atspi_tree_test.sh): browser_programs ENGINE names the engine's browser, and
+# once they have tools/virtual-display.sh's display and their own session
+# bus, start_browser ENGINE ADDRESS opens the page in Chromium,
 # Firefox ESR or WebKitGTK's MiniBrowser on the display, in German, with its
 # accessibility on, a fresh profile, and no host reachable but 127.0.0.1. Its
 # output goes to $work/browser.log.
