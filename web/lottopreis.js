@@ -71,6 +71,17 @@ function showError(message) {
 // Closed, the box gives the focus back to the button that opened it.
 errorBox.addEventListener("close", () => calculate.focus());
 
+// Open, the box keeps the focus. As the alert comes into the page, Orca puts
+// its reading caret on the box's title, and Chromium then moves the focus
+// from OK to the page, where Enter and Space close nothing. Looked at once
+// the focus has moved: a window that loses the focus keeps OK focused.
+const errorOk = errorBox.querySelector("button");
+errorBox.addEventListener("focusout", () => {
+    setTimeout(() => {
+        if (errorBox.open && !errorBox.contains(document.activeElement)) errorOk.focus();
+    });
+});
+
 // The maker's page in a new tab that cannot reach back to this one; where
 // the browser refuses the tab, the notice says so. The browser's own ways to
 // open a link (a middle click, a modifier, its menu) stay as they are.

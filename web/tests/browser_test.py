@@ -429,6 +429,24 @@ class ErrorBox(SharedBrowser):
                     self.assertEqual(page.value(page.count), count)
                     self.assertEqual(page.value(page.price), "27,30")
 
+    def test_the_box_takes_the_focus_back(self):
+        """A screen reader may move the focus out of the open box: Orca in
+        Chromium puts its reading caret on the title, and Chromium moves the
+        focus from OK to the page. OK takes it back, and the key that closes
+        the box (Enter) closes it."""
+        if arguments.engine == "firefox":
+            # Where its window lacks the system's focus (see Layout), Firefox
+            # moves the focus without focus events, which the box goes by.
+            self.skipTest("Firefox's window never has the system's focus here, and it sends no focus events without it")
+        page = self.page
+        page.ask("abc", 1)
+        page.wait_until(page.error_open, "the error box")
+        ok = page.find("#error-box button")
+        page.script("arguments[0].blur()", ok)
+        page.wait_until(lambda: page.focused() == ok, "the focus back on OK")
+        page.close_error(Keys.ENTER)
+        self.assertEqual(page.focused(), page.calculate)
+
 
 class Separator(unittest.TestCase):
     """The decimal separator follows the browser's language, at the start and

@@ -136,12 +136,11 @@ step "Shift+Tab back to the count" "$(count 31)" keys shift+Tab
 step "type abc" "c" typed abc
 step "Tab, Tab to the button" "Preis errechnen $button" keys Tab Tab
 # The keys that close the error box, and how Orca echoes them. In Chromium
-# Escape alone closes it: Orca reads the box once more as the alert comes
-# into the page and puts its browse mode's caret on the title, and Chromium
-# moves the focus from OK to the page, where Enter and Space do nothing.
+# Orca reads the box once more as the alert comes into the page and puts its
+# browse mode's caret on the title, which moves the focus from OK to the
+# page; the box takes it back, and Orca tells OK again.
 closes=(Escape Return space)
 echoes=(Escape Enter Leerzeichen)
-[[ $engine != chromium ]] || { closes=(Escape); echoes=(Escape); }
 for k in "${!closes[@]}"; do
     step "Space for error box $k" "OK $button" keys space
     if $button_after_box; then
