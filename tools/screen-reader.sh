@@ -12,13 +12,12 @@
 # turns; Orca holds the lock it inherits until it has ended.
 exec 9>"${TMPDIR:-/tmp}/lottopreis-orca-$(id -u).lock"
 flock --timeout 120 9 || { echo "FAIL: another screen-reader test did not end" >&2; exit 1; }
-# An Orca that has ended but is not yet reaped is not running: where the
-# first process reaps slowly (some containers' and VMs' do), the last test's
-# stays a zombie for seconds.
-if pgrep -u "$(id -u)" -x orca --runstates R,S,D,T,t,I >/dev/null; then
-    echo "FAIL: an Orca of this user is running; Orca runs once per user" >&2
-    exit 1
-fi
+# The last test's Orca may still be going, ended but not yet reaped by the
+# machine's first process, which on some machines takes a second: Orca will
+# not start beside another, not even beside a zombie ("another screen reader
+# process is running").
+no_orca() { ! pgrep -u "$(id -u)" -x orca >/dev/null; }
+within_ten_seconds no_orca || { echo "FAIL: an Orca of this user is running; Orca runs once per user" >&2; exit 1; }
 
 # A home of the test's own: the user's settings stay out, Orca starts with
 # its defaults, and speech-dispatcher gets a configuration that works without
@@ -128,7 +127,8 @@ typed() {
 # Orca says goodbye as it ends.
 stop_orca() {
     kill -INT "$orca_pid"
-    orca_ended() { ! kill -0 "$orca_pid" 2>/dev/null; }
+    # Ended is a zombie too: script, its parent, reaps it only as it ends.
+    orca_ended() { [[ ! $(ps -o stat= -p "$orca_pid") =~ ^[^Z] ]]; }
     within_ten_seconds orca_ended || kill -KILL "$orca_pid"
     speech >"$work/speech.txt"
 }
