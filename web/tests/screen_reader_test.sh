@@ -108,9 +108,21 @@ price_told=true
 # hears OK alone, as does Orca 43 from Firefox.
 message_told=true
 [[ $engine != webkit && $engine-$release != firefox-43 ]] || message_told=false
-# As the box closes, Orca 43 does not tell Chromium's button.
+# As the box closes, Orca 43 does not tell Chromium's button; Firefox's it
+# does, but in about one run of ten it handles the box's going before the
+# focus on the button (its log: "Removed child is ancestor of locusOfFocus",
+# the button made its focus without a word, the focus event then ignored).
+# The next box opened by Space on the button shows that the focus is there.
 button_after_box=true
-[[ $engine-$release != chromium-43 ]] || button_after_box=false
+[[ $engine-$release != chromium-43 && $engine-$release != firefox-43 ]] || button_after_box=false
+# Firefox answers Orca's first ask for an option's place on the screen with
+# none, and in most runs (19 of 20 measured) Orca 43's first Down then reads
+# the first option again and stays, "1 Woche (1 Ziehung)" "ausgewählt"; from
+# there each Down moves on. The user who hears the same option again presses
+# Down again, and so does the test.
+first_down_may_stay=false
+[[ $engine-$release != firefox-43 ]] || first_down_may_stay=true
+stayed=false
 
 # A step that ends with Orca telling nothing but the key ends once it has
 # echoed the key and settled.
@@ -118,7 +130,16 @@ step start "$opened" start_browser "$engine" "$address"
 step "type 31" "1" typed 31
 step "Tab into the options" "$(option "${captions[0]}" ausgewählt | tail -n 1)" keys Tab
 for k in 2 3 4 5 6 7 8; do
-    step "Down to option $k" "$(option "${captions[k - 1]}" "$down_state" | tail -n 1)" keys Down
+    last=$(option "${captions[k - 1]}" "$down_state" | tail -n 1)
+    if $first_down_may_stay && ((k == 2)); then
+        step "Down to option 2" "$last"$'\n'"ausgewählt" keys Down
+        if ! speech | tail -n +"$((starts[-1] + 1))" | grep -xF -- "$last" >/dev/null; then
+            stayed=true
+            step "Down again to option 2" "$last" keys Down
+        fi
+    else
+        step "Down to option $k" "$last" keys Down
+    fi
 done
 step "Space on option 8" "$space_on_option" keys space
 step "Tab to the button" "Preis errechnen $button" keys Tab
@@ -172,11 +193,18 @@ expect "type 31" 1 "1"
 expect "Tab into the options" 1 "Gültigkeitsdauer Panel"
 expect_once "Tab into the options" "Gültigkeitsdauer"
 while read -r words; do expect "Tab into the options" 1 "$words"; done < <(option "${captions[0]}" ausgewählt)
+down="Down to option"
+if $stayed; then
+    expect "$down 2" 1 "${captions[0]}"
+    expect "$down 2" 1 ausgewählt
+    down="Down again to option"
+fi
 for k in 2 3 4 5 6 7 8; do
     while read -r words; do
-        expect "Down to option $k" 1 "$words"
+        expect "$down $k" 1 "$words"
     done < <(option "${captions[k - 1]}" "$down_state")
-    expect_none "Down to option $k" "Gültigkeitsdauer|${captions[k - 2]//[()]/.}"
+    expect_none "$down $k" "Gültigkeitsdauer|${captions[k - 2]//[()]/.}"
+    down="Down to option"
 done
 expect "Tab to the button" 1 "Preis errechnen $button"
 # The price is told once as it appears, with the page's decimal separator,
