@@ -133,7 +133,7 @@ for k in 2 3 4 5 6 7 8; do
     last=$(option "${captions[k - 1]}" "$down_state" | tail -n 1)
     if $first_down_may_stay && ((k == 2)); then
         step "Down to option 2" "$last"$'\n'"ausgewählt" keys Down
-        if ! speech | tail -n +"$((starts[-1] + 1))" | grep -xF -- "$last" >/dev/null; then
+        if ! heard "${starts[-1]}" "$last"; then
             stayed=true
             step "Down again to option 2" "$last" keys Down
         fi
