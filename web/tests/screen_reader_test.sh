@@ -88,14 +88,15 @@ else
     space_on_option=ausgewählt
     count() { echo "Anzahl der Tipps: Eingabefeld $1 ausgewählt"; }
 fi
-# As the page opens, Orca 43 makes its WebKitGTK script on the first event
-# from the page, the count's focus, and the count's caret and selection
-# events that come in meanwhile are handled before it (its log:
-# text-caret-moved dequeued before state-changed:focused). In about one run
-# of three Orca then reads the selection alone, "1" "ausgewählt", and
-# nothing for the focus, which it already has: the step ends on either.
+# What Orca may tell as the page opens, one a line. Orca 43 makes its
+# WebKitGTK script on the first event from the page, the count's focus, and
+# the order it then handles the events in varies: mostly it reads the count
+# without its value, now and then (one run in twenty) with it; and where it
+# handles the count's caret and selection events first (its log:
+# text-caret-moved dequeued before state-changed:focused), the selection
+# alone, "1" "ausgewählt", and nothing for the focus, which it already has.
 opened=$(count 1)
-[[ $engine-$release != webkit-43 ]] || opened+=$'\nausgewählt'
+[[ $engine-$release != webkit-43 ]] || opened+=$'\nAnzahl der Tipps: Eingabefeld 1 ausgewählt\nausgewählt'
 # The price after the button: through ariaNotify, which Orca 43 does not
 # hear from Firefox (an AT-SPI announcement, newer than Orca 43), or through
 # the page's status region where there is none (WebKit), whose new text
@@ -180,9 +181,10 @@ stop_orca
 # name, alone. The count by its label, with its value selected.
 n=$(said start | grep -vxF "WebKitGTK MiniBrowser Rahmen" | grep -cE "Rahmen$|^Lottopreis$" || true)
 ((n == 1)) || fail "start: Orca named the window $n times; it said: $(said start | paste -sd'|')"
-if [[ $engine-$release == webkit-43 ]] && ! said start | grep -xF -- "$(count 1)" >/dev/null; then
-    [[ $(said start | tail -n 2 | paste -sd'|') == "1|ausgewählt" ]] ||
-        fail "start: Orca told neither the count nor its selection; it said: $(said start | paste -sd'|')"
+if [[ $engine-$release == webkit-43 ]]; then
+    n=$(said start | grep -cxF -- "$(grep -v '^ausgewählt$' <<<"$opened")" || true)
+    ((n == 1)) || [[ $n == 0 && $(said start | tail -n 2 | paste -sd'|') == "1|ausgewählt" ]] ||
+        fail "start: Orca told the count $n times, and not its selection alone; it said: $(said start | paste -sd'|')"
 else
     expect start 1 "$(count 1)"
 fi
