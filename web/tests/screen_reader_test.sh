@@ -124,6 +124,8 @@ button_after_box=true
 first_down_may_stay=false
 [[ $engine-$release != firefox-43 ]] || first_down_may_stay=true
 stayed=false
+# The step each option was reached in.
+moved_to=()
 
 # A step that ends with Orca telling nothing but the key ends once it has
 # echoed the key and settled.
@@ -134,12 +136,15 @@ for k in 2 3 4 5 6 7 8; do
     last=$(option "${captions[k - 1]}" "$down_state" | tail -n 1)
     if $first_down_may_stay && ((k == 2)); then
         step "Down to option 2" "$last"$'\n'"ausgewählt" keys Down
+        moved_to[2]="Down to option 2"
         if ! heard "${starts[-1]}" "$last"; then
             stayed=true
-            step "Down again to option 2" "$last" keys Down
+            moved_to[2]="Down again to option 2"
+            step "${moved_to[2]}" "$last" keys Down
         fi
     else
-        step "Down to option $k" "$last" keys Down
+        moved_to[k]="Down to option $k"
+        step "${moved_to[k]}" "$last" keys Down
     fi
 done
 step "Space on option 8" "$space_on_option" keys space
@@ -195,18 +200,15 @@ expect "type 31" 1 "1"
 expect "Tab into the options" 1 "Gültigkeitsdauer Panel"
 expect_once "Tab into the options" "Gültigkeitsdauer"
 while read -r words; do expect "Tab into the options" 1 "$words"; done < <(option "${captions[0]}" ausgewählt)
-down="Down to option"
 if $stayed; then
-    expect "$down 2" 1 "${captions[0]}"
-    expect "$down 2" 1 ausgewählt
-    down="Down again to option"
+    expect "Down to option 2" 1 "${captions[0]}"
+    expect "Down to option 2" 1 ausgewählt
 fi
 for k in 2 3 4 5 6 7 8; do
     while read -r words; do
-        expect "$down $k" 1 "$words"
+        expect "${moved_to[k]}" 1 "$words"
     done < <(option "${captions[k - 1]}" "$down_state")
-    expect_none "$down $k" "Gültigkeitsdauer|${captions[k - 2]//[()]/.}"
-    down="Down to option"
+    expect_none "${moved_to[k]}" "Gültigkeitsdauer|${captions[k - 2]//[()]/.}"
 done
 expect "Tab to the button" 1 "Preis errechnen $button"
 # The price is told once as it appears, with the page's decimal separator,
