@@ -86,8 +86,15 @@ class Element:
 
     def click(self, pointer="mouse"):
         """A real click (or a tap) at the element's middle, as WebDriver's
-        click is."""
-        self._call("(e) => e.scrollIntoView({block: 'center'})")
+        click is. Firefox takes the pointer through its compositor, which
+        learns of the page's scroll only from the next frame painted: a
+        pointer before that finds the page where it was, puts it back there
+        and clicks what lay there (seen at 200 %, one run in two). So the
+        element into view, then two frames."""
+        self._call("""async (e) => {
+            e.scrollIntoView({block: 'center'});
+            await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+        }""")
         self.driver._actions([{
             "type": "pointer", "id": pointer, "parameters": {"pointerType": pointer},
             "actions": [
