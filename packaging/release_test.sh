@@ -292,8 +292,9 @@ for file in "$clone/build/release-$version/Lottopreis-$version-win64.exe" "$clon
 done
 echo "release: Windows files signed on a PKCS#11 token (SoftHSM), verified"
 
-# --- The installer and MSI tests under Wine, on signed packages.
-wine_tests='cmake --preset windows >/dev/null && cmake --build --preset windows >/dev/null &&
+# --- The installer and MSI tests under Wine, on signed packages: of the
+# build, only what the packages hold (the tests are scripts).
+wine_tests='cmake --preset windows >/dev/null && cmake --build --preset windows --target lottopreis mingw_runtime >/dev/null &&
     ctest --preset windows -R "^windows\.(desktop|msi)$"'
 if [[ $host == trixie ]]; then
     (cd "$source" && env "${pkcs12[@]}" SOURCE_DATE_EPOCH="$(git log -1 --format=%ct)" \
