@@ -3,7 +3,7 @@
 checked again only when what clang-tidy would read of it changed.
 
 A file that passed is remembered by a hash of all clang-tidy reads: the
-clang-tidy program itself, every .clang-tidy of the source, the header filter,
+clang-tidy program itself and its libraries, every .clang-tidy of the source, the header filter,
 the file's compile command and the file preprocessed by that command with its
 comments (NOLINT) and macro definitions, every header included; the source
 folder's path is taken out of the command and the text, so that a fresh clone
@@ -31,6 +31,14 @@ def common_hash(clang_tidy, source_dir, file_regex):
     digest = hashlib.sha256()
     program = pathlib.Path(clang_tidy).resolve()
     digest.update(program.read_bytes())
+    # Debian's clang-tidy is mostly its libraries (LLVM's, clang's), whose
+    # files another package version replaces with others of another date. A
+    # script in its place (the test's) has none.
+    libraries = subprocess.run(['ldd', program], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               text=True).stdout
+    for library in sorted(re.findall(r'=> (/\S+)', libraries)):
+        status = os.stat(library)
+        digest.update(f'{library} {status.st_size} {status.st_mtime_ns}\0'.encode())
     for folder, folders, files in os.walk(source_dir):
         # Build trees and the history hold no configuration of ours.
         folders[:] = sorted(f for f in folders if f not in ('.git', 'build'))
