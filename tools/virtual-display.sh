@@ -1,10 +1,12 @@
 # Sourced by the scripts that run programs on a virtual X11 display. Makes the
 # scratch folder $work, starts Xvfb on a free display and exports DISPLAY.
 # Every process whose id is added to $pids ends with the script. A script
-# that fails with fail shows what the program wrote to $work/program.log.
+# that fails with fail shows what the program wrote to $work/program.log,
+# and leaves the logs in $work in a folder of their own, which it names.
 work=$(mktemp -d)
 pids=()
 end_all() {
+    local status=$? kept
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     # Gone before the script ends: the next test's Xvfb, which may take the
     # same display number, is not to start while this one is still ending.
@@ -17,6 +19,13 @@ end_all() {
         pgrep -f -- "$work/profile" >/dev/null || break
         sleep 0.05
     done
+    # A failure that happens one run in many is found in Orca's or the
+    # program's log, not by running it again.
+    if ((status != 0)) && compgen -G "$work/*.log" >/dev/null; then
+        kept=$(mktemp -d "${TMPDIR:-/tmp}/lottopreis-failed.XXXXXX")
+        cp "$work"/*.log "$kept/"
+        echo "the logs are kept in $kept" >&2
+    fi
     rm -rf "$work"
 }
 trap end_all EXIT

@@ -116,6 +116,13 @@ message_told=true
 # The next box opened by Space on the button shows that the focus is there.
 button_after_box=true
 [[ $engine-$release != chromium-43 && $engine-$release != firefox-43 ]] || button_after_box=false
+# As the box opens, the page behind it leaves Firefox's tree, the button with
+# it, and Orca 43 in about one run of thirty handles that before the focus on
+# OK in the same way: it finds OK itself, its focus without a word. The user
+# who hears nothing after Space asks Orca where the focus is ("where am I",
+# the keypad's Enter), and so does the test.
+box_may_open_silently=false
+[[ $engine-$release != firefox-43 ]] || box_may_open_silently=true
 # Firefox answers Orca's first ask for an option's place on the screen with
 # none, and in most runs (19 of 20 measured) Orca 43's first Down then reads
 # the first option again and stays, "1 Woche (1 Ziehung)" "ausgewählt"; from
@@ -168,8 +175,19 @@ step "Tab, Tab to the button" "Preis errechnen $button" keys Tab Tab
 # page; the box takes it back, and Orca tells OK again.
 closes=(Escape Return space)
 echoes=(Escape Enter Leerzeichen)
+# The step in which OK was told, each box.
+told_ok=()
 for k in "${!closes[@]}"; do
-    step "Space for error box $k" "OK $button" keys space
+    told_ok[k]="Space for error box $k"
+    if $box_may_open_silently; then
+        step "${told_ok[k]}" Leerzeichen keys space
+        if ! heard "${starts[-1]}" "OK $button"; then
+            told_ok[k]="where am I in error box $k"
+            step "${told_ok[k]}" "OK $button" keys KP_Enter
+        fi
+    else
+        step "${told_ok[k]}" "OK $button" keys space
+    fi
     if $button_after_box; then
         step "${closes[k]} closes error box $k" "Preis errechnen $button" keys "${closes[k]}"
     else
@@ -229,8 +247,8 @@ expect "Shift+Tab back to the count" 1 "$(count 31)"
 # gives the focus back to the button, and the price box's text is not told
 # again.
 for k in "${!closes[@]}"; do
-    said "Space for error box $k" | grep -xF "OK $button" >/dev/null ||
-        fail "Space for error box $k: Orca did not tell OK; it said: $(said "Space for error box $k" | paste -sd'|')"
+    said "${told_ok[k]}" | grep -xF "OK $button" >/dev/null ||
+        fail "${told_ok[k]}: Orca did not tell OK; it said: $(said "${told_ok[k]}" | paste -sd'|')"
     if $message_told; then
         said "Space for error box $k" | grep -E "^(Alarm )?Lottopreis" >/dev/null ||
             fail "Space for error box $k: Orca did not read the box's title; it said: $(said "Space for error box $k" | paste -sd'|')"
