@@ -109,6 +109,12 @@ price_told=true
 # hears OK alone, as does Orca 43 from Firefox.
 message_told=true
 [[ $engine != webkit && $engine-$release != firefox-43 ]] || message_told=false
+# Where Orca 43 handles the focus on OK only once the button behind the box
+# has left Firefox's tree (one run in thirty-five), it reads OK's ancestors
+# from the document down, the box with its title and message among them:
+# "Lottopreis Dialog" and the message in one utterance, before "OK".
+message_may_be_told=false
+[[ $engine-$release != firefox-43 ]] || message_may_be_told=true
 # As the box closes, Orca 43 does not tell Chromium's button; Firefox's it
 # does, but in about one run of ten it handles the box's going before the
 # focus on the button (its log: "Removed child is ancestor of locusOfFocus",
@@ -254,6 +260,12 @@ for k in "${!closes[@]}"; do
             fail "Space for error box $k: Orca did not read the box's title; it said: $(said "Space for error box $k" | paste -sd'|')"
         said "Space for error box $k" | grep -E "(^| )'abc' is not a valid floating point value$" >/dev/null ||
             fail "Space for error box $k: Orca did not read the message; it said: $(said "Space for error box $k" | paste -sd'|')"
+    elif $message_may_be_told; then
+        # Once at most, and only with the box's title.
+        n=$(said "Space for error box $k" | grep -cxF "Lottopreis Dialog 'abc' is not a valid floating point value" || true)
+        m=$(said "Space for error box $k" | grep -c "valid" || true)
+        ((n <= 1 && m == n)) ||
+            fail "Space for error box $k: Orca told the message otherwise than once with the box's title; it said: $(said "Space for error box $k" | paste -sd'|')"
     else
         expect_none "Space for error box $k" "valid"
     fi
