@@ -109,12 +109,17 @@ price_told=true
 # hears OK alone, as does Orca 43 from Firefox.
 message_told=true
 [[ $engine != webkit && $engine-$release != firefox-43 ]] || message_told=false
-# Where Orca 43 handles the focus on OK only once the button behind the box
-# has left Firefox's tree (one run in thirty-five), it reads OK's ancestors
-# from the document down, the box with its title and message among them:
-# "Lottopreis Dialog" and the message in one utterance, before "OK".
-message_may_be_told=false
-[[ $engine-$release != firefox-43 ]] || message_may_be_told=true
+# As the box opens, the page behind it leaves Firefox's tree, the button with
+# it, and Orca 43 races that against the focus on OK: in about one run of
+# thirty it handles the removal first, finds OK itself and makes it its
+# focus without a word; in about one of thirty-five it handles the focus
+# only once the button is gone, and reads OK's ancestors from the document
+# down, "Lottopreis Dialog" and the message in one utterance before "OK".
+# The user who hears nothing after Space asks Orca where the focus is
+# ("where am I", the keypad's Enter), and so does the test; the message it
+# takes once, with the box's title.
+box_races_the_tree=false
+[[ $engine-$release != firefox-43 ]] || box_races_the_tree=true
 # As the box closes, Orca 43 does not tell Chromium's button; Firefox's it
 # does, but in about one run of ten it handles the box's going before the
 # focus on the button (its log: "Removed child is ancestor of locusOfFocus",
@@ -122,13 +127,6 @@ message_may_be_told=false
 # The next box opened by Space on the button shows that the focus is there.
 button_after_box=true
 [[ $engine-$release != chromium-43 && $engine-$release != firefox-43 ]] || button_after_box=false
-# As the box opens, the page behind it leaves Firefox's tree, the button with
-# it, and Orca 43 in about one run of thirty handles that before the focus on
-# OK in the same way: it finds OK itself, its focus without a word. The user
-# who hears nothing after Space asks Orca where the focus is ("where am I",
-# the keypad's Enter), and so does the test.
-box_may_open_silently=false
-[[ $engine-$release != firefox-43 ]] || box_may_open_silently=true
 # Firefox answers Orca's first ask for an option's place on the screen with
 # none, and in most runs (19 of 20 measured) Orca 43's first Down then reads
 # the first option again and stays, "1 Woche (1 Ziehung)" "ausgewählt"; from
@@ -185,7 +183,7 @@ echoes=(Escape Enter Leerzeichen)
 told_ok=()
 for k in "${!closes[@]}"; do
     told_ok[k]="Space for error box $k"
-    if $box_may_open_silently; then
+    if $box_races_the_tree; then
         step "${told_ok[k]}" Leerzeichen keys space
         if ! heard "${starts[-1]}" "OK $button"; then
             told_ok[k]="where am I in error box $k"
@@ -260,7 +258,7 @@ for k in "${!closes[@]}"; do
             fail "Space for error box $k: Orca did not read the box's title; it said: $(said "Space for error box $k" | paste -sd'|')"
         said "Space for error box $k" | grep -E "(^| )'abc' is not a valid floating point value$" >/dev/null ||
             fail "Space for error box $k: Orca did not read the message; it said: $(said "Space for error box $k" | paste -sd'|')"
-    elif $message_may_be_told; then
+    elif $box_races_the_tree; then
         # Once at most, and only with the box's title.
         n=$(said "Space for error box $k" | grep -cxF "Lottopreis Dialog 'abc' is not a valid floating point value" || true)
         m=$(said "Space for error box $k" | grep -c "valid" || true)
