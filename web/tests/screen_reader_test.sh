@@ -205,9 +205,14 @@ stop_orca
 # browser has read the title (seen on 2 busy cores), by the page's address,
 # the browser's name or by no name. MiniBrowser's window has its own name
 # before the page is there, and Orca 43 tells the page's title as its new
-# name, alone. The count by its label, with its value selected.
+# name, alone; but where MiniBrowser's window is active before Orca 43 has
+# heard of MiniBrowser (one run in thirty-six), the activation never reaches
+# it, and it names no window (its log: no window:activate, the title's change
+# "for frame other than the active window"). The count by its label, with
+# its value selected.
 n=$(said start | grep -vxF "WebKitGTK MiniBrowser Rahmen" | grep -cE "Rahmen$|^Lottopreis$" || true)
-((n == 1)) || fail "start: Orca named the window $n times; it said: $(said start | paste -sd'|')"
+((n == 1)) || [[ $n == 0 && $engine-$release == webkit-43 ]] ||
+    fail "start: Orca named the window $n times; it said: $(said start | paste -sd'|')"
 if [[ $engine-$release == webkit-43 ]]; then
     n=$(said start | grep -cxF -- "$(grep -v '^ausgewählt$' <<<"$opened")" || true)
     ((n == 1)) || [[ $n == 0 && $(said start | tail -n 2 | paste -sd'|') == "1|ausgewählt" ]] ||
